@@ -1,0 +1,31 @@
+# Entry points; CMake does the building. `make run` and `make test` install
+# whatever they need first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+
+.PHONY: all deps test-deps build run test clean
+
+all: build
+
+deps:
+	sh scripts/install-deps.sh run
+
+test-deps:
+	sh scripts/install-deps.sh run test
+
+CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: deps
+	$(CONFIGURE) -DREQUIRE_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target vornfltk
+
+run: build
+	./$(BUILD)/vornfltk
+
+test: test-deps
+	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// The text transform behind Convert. It knows nothing of the toolkit, so the
+// unit tests, the fuzzer and the benchmark link it on its own.
+
+// Size in bytes of the fragment that WebSafeFragment returns for these inputs.
+std::size_t WebSafeFragmentSize(std::string_view code, std::string_view className);
+
+// Escapes every byte that HTML would read as markup, in one pass, and wraps the
+// result as <pre><code class="className">code\n</code></pre>\n. Every other
+// byte, UTF-8 sequences and control bytes included, is kept as it is.
+std::string WebSafeFragment(std::string_view code, std::string_view className);

@@ -1,0 +1,127 @@
+#include "wMain.h"
+
+#include "AppIcon.h"
+#include "WebSafe.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+
+#include <cstdlib>
+
+namespace {
+
+struct Lang {
+  const char* className;
+  const char* label;
+};
+
+// Class names are the ones Highlight.js reads from a code element's class.
+const Lang Langs[] = {
+    {"cpp", "C,C++,CX,CXX"},
+    {"cs", "C#"},
+    {"pascal", "DELPHI,PASCAL"},
+    {"basic", "BASIC"},
+    {"bash", "BASH, SH"},
+    {"html", "HTML"},
+    {nullptr, nullptr},
+};
+
+} // namespace
+
+void fl_w_cb(Fl_Widget* widget, void* data) {
+  if (data)
+    static_cast<wMain*>(data)->WidgetCallback(widget);
+}
+
+wMain::wMain(int, char**) { createComponents(); }
+
+void wMain::createComponents() {
+  title = "VORN_FLTK for web-safe";
+  mainWindow = new Fl_Double_Window(300, 400, title.c_str());
+  mainWindow->labelfont(FL_FREE_FONT);
+  mainWindow->labelsize(11);
+
+  Fl_Group* topBar = new Fl_Group(0, 0, 300, 30);
+
+  Fl_Group* buttonFrame = new Fl_Group(5, 5, 80, 20);
+  convertButton = new Fl_Button(5, 5, 80, 20, "&Convert");
+  convertButton->labelfont(FL_FREE_FONT);
+  convertButton->labelsize(11);
+  convertButton->callback(fl_w_cb, this);
+  buttonFrame->end();
+
+  Fl_Group* spacer = new Fl_Group(85, 5, 215, 20);
+  spacer->end();
+
+  Fl_Group* languageFrame = new Fl_Group(175, 5, 120, 20);
+  languageChoice = new Fl_Choice(175, 5, 120, 20, "Language:");
+  languageChoice->labelfont(FL_FREE_FONT);
+  languageChoice->labelsize(11);
+  languageChoice->textfont(FL_FREE_FONT);
+  languageChoice->textsize(11);
+  // This form of add() takes the label as one item: it does not split at '|'.
+  for (const Lang* lang = Langs; lang->label; ++lang) {
+    languageChoice->add(lang->label, 0, nullptr, nullptr, 0);
+    ++langCount;
+  }
+  languageChoice->value(0);
+  languageFrame->end();
+
+  topBar->end();
+  topBar->resizable(spacer);
+
+  Fl_Group* editorFrame = new Fl_Group(5, 30, 290, 365);
+  codeEditor = new Fl_Text_Editor(5, 30, 290, 365);
+  codeEditor->textfont(FL_COURIER);
+  codeEditor->textsize(11);
+  codeBuffer = new Fl_Text_Buffer();
+  codeEditor->buffer(codeBuffer);
+  editorFrame->end();
+
+  mainWindow->end();
+  mainWindow->resizable(editorFrame);
+
+  SetAppIcon(mainWindow);
+  mainWindow->size_range(300, 400);
+  mainWindow->show();
+}
+
+int wMain::Run() {
+  if (!mainWindow)
+    return 0;
+  return Fl::run();
+}
+
+void wMain::SetTitle(const char* text) {
+  title = text ? text : "";
+  mainWindow->label(title.c_str());
+}
+
+const char* wMain::ClassNameAt(int index) const {
+  if (index < 0 || static_cast<std::uint32_t>(index) >= langCount || !Langs[index].className)
+    return "";
+  return Langs[index].className;
+}
+
+void wMain::WidgetCallback(Fl_Widget* widget) {
+  if (!widget || widget != convertButton || !codeEditor || !codeBuffer)
+    return;
+  const int length = codeBuffer->length();
+  if (length == 0)
+    return;
+
+  char* code = codeBuffer->text();
+  const std::string result =
+      WebSafeFragment({code, static_cast<std::size_t>(length)},
+                      ClassNameAt(languageChoice ? languageChoice->value() : -1));
+  std::free(code);
+
+  // One replace of the whole text keeps the conversion a single undo step.
+  codeBuffer->replace(0, length, result.c_str());
+  Fl::copy(result.data(), static_cast<int>(result.size()), 1, Fl::clipboard_plain_text);
+}

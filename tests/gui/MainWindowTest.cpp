@@ -1,0 +1,191 @@
+// GoogleTest first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "AppLook.h"
+#include "Process.h"
+#include "Xvfb.h"
+#include "wMain.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Choice.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <FL/x.H>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+void Pump() { Fl::wait(0.005); }
+
+std::string X(const std::vector<std::string>& argv, const std::string& input = {}) {
+  ProcessResult r = RunProcess(argv, input, Pump);
+  EXPECT_EQ(r.exitStatus, 0) << argv[0];
+  return r.output;
+}
+
+std::string ReadClipboard() { return X({"xclip", "-o", "-selection", "clipboard"}); }
+
+std::string BufferText(Fl_Text_Buffer* buffer) {
+  char* text = buffer->text();
+  std::string s(text);
+  std::free(text);
+  return s;
+}
+
+struct Geometry {
+  int x, y, w, h;
+  bool operator==(const Geometry& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
+};
+
+Geometry Of(const Fl_Widget* w) { return {w->x(), w->y(), w->w(), w->h()}; }
+
+std::ostream& operator<<(std::ostream& os, const Geometry& g) {
+  return os << g.x << "," << g.y << " " << g.w << "x" << g.h;
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ApplyAppLook(); }
+  void SetUp() override {
+    app = std::make_unique<wMain>(0, nullptr);
+    while (!app->mainWindow->visible_r() || !fl_xid(app->mainWindow))
+      Fl::wait(0.01);
+    Fl::flush();
+    xid = std::to_string(fl_xid(app->mainWindow));
+  }
+  void TearDown() override {
+    Fl_Double_Window* window = app->mainWindow;
+    app.reset();
+    delete window;
+  }
+
+  std::string Convert(const std::string& code, int item) {
+    app->codeBuffer->text(code.c_str());
+    app->languageChoice->value(item);
+    Press();
+    return BufferText(app->codeBuffer);
+  }
+
+  // As from the event loop, which sends the selection ownership to the server
+  // right after the callback returns.
+  void Press() {
+    app->convertButton->do_callback();
+    Fl::flush();
+  }
+
+  std::unique_ptr<wMain> app;
+  std::string xid;
+};
+
+TEST_F(MainWindowTest, OpensWithTheLanguagesAndTheWindowProperties) {
+  EXPECT_EQ(app->langCount, 6u);
+  const char* labels[] = {"C,C++,CX,CXX", "C#", "DELPHI,PASCAL", "BASIC", "BASH, SH", "HTML"};
+  ASSERT_EQ(app->languageChoice->size(), 7); // six items and the terminator
+  for (int i = 0; i < 6; ++i)
+    EXPECT_STREQ(app->languageChoice->menu()[i].label(), labels[i]);
+  EXPECT_EQ(app->languageChoice->value(), 0);
+  EXPECT_STREQ(app->languageChoice->text(), "C,C++,CX,CXX");
+  EXPECT_EQ(app->title, "VORN_FLTK for web-safe");
+  EXPECT_STREQ(app->mainWindow->label(), app->title.c_str());
+
+  // What other clients, a window manager among them, read from the server.
+  EXPECT_EQ(X({"xprop", "-id", xid, "WM_CLASS"}), "WM_CLASS(STRING) = \"VORNFLTK\", \"VORNFLTK\"\n");
+  EXPECT_EQ(X({"xprop", "-id", xid, "WM_NAME"}), "WM_NAME(STRING) = \"VORN_FLTK for web-safe\"\n");
+  const std::string hints = X({"xprop", "-id", xid, "WM_NORMAL_HINTS"});
+  EXPECT_NE(hints.find("program specified minimum size: 300 by 400"), std::string::npos) << hints;
+  EXPECT_EQ(hints.find("maximum size"), std::string::npos) << hints;
+  using Sizes = std::vector<std::pair<unsigned long, unsigned long>>;
+  EXPECT_EQ(NetWmIconSizes(fl_xid(app->mainWindow)),
+            (Sizes{{256, 256}, {48, 48}, {32, 32}, {24, 24}, {16, 16}}));
+}
+
+TEST_F(MainWindowTest, LayoutFollowsTheWindowWhenItGrows) {
+  Fl_Group* topBar = app->convertButton->parent()->parent();
+  Fl_Group* editorFrame = app->codeEditor->parent();
+  EXPECT_EQ(Of(app->mainWindow).w, 300);
+  EXPECT_EQ(Of(app->mainWindow).h, 400);
+  EXPECT_EQ(Of(topBar), (Geometry{0, 0, 300, 30}));
+  EXPECT_EQ(Of(app->convertButton), (Geometry{5, 5, 80, 20}));
+  EXPECT_EQ(Of(app->languageChoice), (Geometry{175, 5, 120, 20}));
+  EXPECT_EQ(Of(editorFrame), (Geometry{5, 30, 290, 365}));
+  EXPECT_EQ(Of(app->codeEditor), (Geometry{5, 30, 290, 365}));
+  EXPECT_EQ(topBar->resizable(), topBar->child(1));
+  EXPECT_EQ(app->mainWindow->resizable(), editorFrame);
+
+  app->mainWindow->size(600, 700);
+  Fl::flush();
+  EXPECT_EQ(Of(topBar), (Geometry{0, 0, 600, 30}));
+  EXPECT_EQ(Of(app->convertButton), (Geometry{5, 5, 80, 20}));
+  const Geometry choice = Of(app->languageChoice);
+  EXPECT_GT(choice.w, 120);
+  EXPECT_GT(choice.x, 175);
+  EXPECT_LE(choice.x + choice.w, 600);
+  EXPECT_EQ(choice.y, 5);
+  EXPECT_EQ(choice.h, 20);
+  EXPECT_EQ(Of(app->codeEditor), (Geometry{5, 30, 590, 665}));
+
+  // The server sees the new size too.
+  const std::string info = X({"xwininfo", "-id", xid});
+  EXPECT_NE(info.find("Width: 600"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 700"), std::string::npos) << info;
+}
+
+TEST_F(MainWindowTest, ConvertShowsTheFragmentAndPutsItOnTheClipboard) {
+  struct Case {
+    std::string code;
+    int item;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"int a; // note\n", 0, "<pre><code class=\"cpp\">int a; &#x2F;&#x2F; note\n\n</code></pre>\n"},
+      {"a<b", 1, "<pre><code class=\"cs\">a&lt;b\n</code></pre>\n"},
+      {"x := a & b;", 2, "<pre><code class=\"pascal\">x := a &amp; b;\n</code></pre>\n"},
+      {"PRINT \"HI\"", 3, "<pre><code class=\"basic\">PRINT \"HI\"\n</code></pre>\n"},
+      {"echo $((1>0))", 4, "<pre><code class=\"bash\">echo $((1&gt;0))\n</code></pre>\n"},
+      {"<hr>", 5, "<pre><code class=\"html\">&lt;hr&gt;\n</code></pre>\n"},
+      {"\xE2\x82\xAC\xE2\x82\xAC", 0, "<pre><code class=\"cpp\">\xE2\x82\xAC\xE2\x82\xAC\n</code></pre>\n"},
+      {"no item", -1, "<pre><code class=\"\">no item\n</code></pre>\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    EXPECT_EQ(Convert(c.code, c.item), c.expected);
+    EXPECT_EQ(ReadClipboard(), c.expected);
+  }
+}
+
+TEST_F(MainWindowTest, EmptyEditorLeavesTheClipboardAlone) {
+  X({"xclip", "-i", "-selection", "clipboard"}, "owned by another program");
+  EXPECT_EQ(Convert("", 0), "");
+  EXPECT_EQ(ReadClipboard(), "owned by another program");
+}
+
+TEST_F(MainWindowTest, SecondPressEscapesTheFirstResultAndUndoRestoresTheCode) {
+  const std::string first = Convert("a<b", 0);
+  Press();
+  const std::string second = BufferText(app->codeBuffer);
+  EXPECT_EQ(second, "<pre><code class=\"cpp\">&lt;pre&gt;&lt;code class=\"cpp\"&gt;a&amp;lt;b\n"
+                    "&lt;&#x2F;code&gt;&lt;&#x2F;pre&gt;\n\n</code></pre>\n");
+  EXPECT_EQ(ReadClipboard(), second);
+
+  // Each press is one undo step, so undo brings back what was there before it.
+  int cursor = 0;
+  ASSERT_TRUE(app->codeBuffer->undo(&cursor));
+  EXPECT_EQ(BufferText(app->codeBuffer), first);
+}
+
+TEST_F(MainWindowTest, OnlyTheConvertButtonConverts) {
+  app->codeBuffer->text("a<b");
+  app->WidgetCallback(app->languageChoice);
+  app->WidgetCallback(nullptr);
+  fl_w_cb(app->convertButton, nullptr);
+  EXPECT_EQ(BufferText(app->codeBuffer), "a<b");
+  fl_w_cb(app->convertButton, app.get());
+  EXPECT_EQ(BufferText(app->codeBuffer), "<pre><code class=\"cpp\">a&lt;b\n</code></pre>\n");
+}
+
+} // namespace
