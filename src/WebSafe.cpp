@@ -1,6 +1,12 @@
 #include "WebSafe.h"
 
+#include <cstdint>
 #include <cstring>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define WEBSAFE_X86 1
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -26,30 +32,45 @@ constexpr std::string_view CloseText = "\n</code></pre>\n";
 struct EntityTable {
   const char* entity[256] = {};
   unsigned char length[256] = {};
+  // Output bytes per input byte: the entity's length, or 1.
+  unsigned char width[256] = {};
+  // Each entity, or the byte itself, in the low bytes of a little-endian word,
+  // so that one 8-byte store writes it whatever its length.
+  std::uint64_t padded[256] = {};
   constexpr EntityTable() {
+    for (int c = 0; c < 256; ++c) {
+      padded[c] = static_cast<std::uint64_t>(c);
+      width[c] = 1;
+    }
     for (const Replacement& r : ReplaceList) {
-      entity[static_cast<unsigned char>(r.character)] = r.entity.data();
-      length[static_cast<unsigned char>(r.character)] = static_cast<unsigned char>(r.entity.size());
+      const auto c = static_cast<unsigned char>(r.character);
+      entity[c] = r.entity.data();
+      length[c] = static_cast<unsigned char>(r.entity.size());
+      width[c] = length[c];
+      padded[c] = 0;
+      for (std::size_t i = 0; i < r.entity.size(); ++i)
+        padded[c] |= static_cast<std::uint64_t>(static_cast<unsigned char>(r.entity[i])) << (8 * i);
     }
   }
 };
 
 constexpr EntityTable Entities;
 
-std::size_t EscapedSize(std::string_view code) {
-  std::size_t size = code.size();
-  for (unsigned char c : code) {
+// Bytes each marked character adds to the output, beyond its own.
+constexpr unsigned char Extra(char c) { return Entities.length[static_cast<unsigned char>(c)] - 1; }
+
+std::size_t EscapedSizePortable(const char* p, const char* end) {
+  std::size_t size = static_cast<std::size_t>(end - p);
+  for (; p != end; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
     if (Entities.length[c])
       size += Entities.length[c] - 1;
   }
   return size;
 }
 
-// Writes the escaped code at out and returns the end of what was written.
 // Runs of ordinary bytes are copied in one piece.
-char* WriteEscaped(std::string_view code, char* out) {
-  const char* p = code.data();
-  const char* const end = p + code.size();
+char* WriteEscapedPortable(const char* p, const char* end, char* out) {
   const char* run = p;
   for (; p != end; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
@@ -65,25 +86,250 @@ char* WriteEscaped(std::string_view code, char* out) {
   return out + (end - run);
 }
 
+#ifdef WEBSAFE_X86
+
+inline void StorePadded(char* out, unsigned char c) {
+  std::memcpy(out, &Entities.padded[c], sizeof(std::uint64_t));
+}
+
+// The vector paths share one shape. A block of W bytes is stored at `out` as
+// it is; a block without marks is then done. In a block with marks each mark's
+// entity is stored over the copy and the rest of the block stored again after
+// it. The main loop keeps at least 2W bytes of input ahead, so those loads stay
+// inside the code and the stores inside the output the code still owes.
+// Blocks that are mostly marks go byte by byte through the padded table, which
+// costs the same per byte however many marks there are.
+
+inline unsigned PopCount16(unsigned x) {
+  x = x - ((x >> 1) & 0x5555u);
+  x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+  x = (x + (x >> 4)) & 0x0F0Fu;
+  return (x + (x >> 8)) & 0x1Fu;
+}
+
+__attribute__((target("sse2"))) inline __m128i MarksSse2(__m128i v) {
+  const __m128i amp = _mm_cmpeq_epi8(v, _mm_set1_epi8('&'));
+  const __m128i lt = _mm_cmpeq_epi8(v, _mm_set1_epi8('<'));
+  const __m128i gt = _mm_cmpeq_epi8(v, _mm_set1_epi8('>'));
+  const __m128i slash = _mm_cmpeq_epi8(v, _mm_set1_epi8('/'));
+  return _mm_or_si128(_mm_or_si128(amp, lt), _mm_or_si128(gt, slash));
+}
+
+__attribute__((target("sse2"))) std::size_t EscapedSizeSse2(const char* p, const char* end) {
+  std::size_t size = static_cast<std::size_t>(end - p);
+  __m128i sums = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i amp = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_set1_epi8(Extra('&')));
+    const __m128i lt = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_set1_epi8(Extra('<')));
+    const __m128i gt = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_set1_epi8(Extra('>')));
+    const __m128i slash =
+        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), _mm_set1_epi8(Extra('/')));
+    const __m128i extra = _mm_or_si128(_mm_or_si128(amp, lt), _mm_or_si128(gt, slash));
+    sums = _mm_add_epi64(sums, _mm_sad_epu8(extra, _mm_setzero_si128()));
+  }
+  size += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
+          static_cast<std::size_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+  return size - static_cast<std::size_t>(end - p) + EscapedSizePortable(p, end);
+}
+
+__attribute__((target("sse2"))) char* WriteEscapedSse2(const char* p, const char* end, char* out) {
+  while (end - p >= 32) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(MarksSse2(v)));
+    if (!marks) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+      p += 16;
+      out += 16;
+      continue;
+    }
+    if (PopCount16(marks) > 4) {
+      for (const char* blockEnd = p + 16; p != blockEnd; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        StorePadded(out, c);
+        out += Entities.width[c];
+      }
+      continue;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+    const char* const blockStart = p;
+    const char* const blockEnd = p + 16;
+    while (marks) {
+      const char* mark = blockStart + __builtin_ctz(marks);
+      out += mark - p;
+      const unsigned char c = static_cast<unsigned char>(*mark);
+      StorePadded(out, c);
+      out += Entities.length[c];
+      p = mark + 1;
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+      marks &= marks - 1;
+    }
+    out += blockEnd - p;
+    p = blockEnd;
+  }
+  return WriteEscapedPortable(p, end, out);
+}
+
+__attribute__((target("avx2"))) inline __m256i MarksAvx2(__m256i v) {
+  const __m256i amp = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('&'));
+  const __m256i lt = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('<'));
+  const __m256i gt = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('>'));
+  const __m256i slash = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('/'));
+  return _mm256_or_si256(_mm256_or_si256(amp, lt), _mm256_or_si256(gt, slash));
+}
+
+__attribute__((target("avx2"))) std::size_t EscapedSizeAvx2(const char* p, const char* end) {
+  std::size_t size = static_cast<std::size_t>(end - p);
+  __m256i sums = _mm256_setzero_si256();
+  for (; end - p >= 32; p += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i amp =
+        _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('&')), _mm256_set1_epi8(Extra('&')));
+    const __m256i lt =
+        _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')), _mm256_set1_epi8(Extra('<')));
+    const __m256i gt =
+        _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('>')), _mm256_set1_epi8(Extra('>')));
+    const __m256i slash =
+        _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('/')), _mm256_set1_epi8(Extra('/')));
+    const __m256i extra = _mm256_or_si256(_mm256_or_si256(amp, lt), _mm256_or_si256(gt, slash));
+    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(extra, _mm256_setzero_si256()));
+  }
+  alignas(32) std::uint64_t lanes[4];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
+  size += static_cast<std::size_t>(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
+  return size - static_cast<std::size_t>(end - p) + EscapedSizePortable(p, end);
+}
+
+__attribute__((target("avx2,popcnt,bmi"))) char* WriteEscapedAvx2(const char* p, const char* end,
+                                                                  char* out) {
+  while (end - p >= 64) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    unsigned marks = static_cast<unsigned>(_mm256_movemask_epi8(MarksAvx2(v)));
+    if (!marks) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+      p += 32;
+      out += 32;
+      continue;
+    }
+    if (__builtin_popcount(marks) > 8) {
+      for (const char* blockEnd = p + 32; p != blockEnd; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        StorePadded(out, c);
+        out += Entities.width[c];
+      }
+      continue;
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+    const char* const blockStart = p;
+    const char* const blockEnd = p + 32;
+    while (marks) {
+      const char* mark = blockStart + __builtin_ctz(marks);
+      out += mark - p;
+      const unsigned char c = static_cast<unsigned char>(*mark);
+      StorePadded(out, c);
+      out += Entities.length[c];
+      p = mark + 1;
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+      marks &= marks - 1;
+    }
+    out += blockEnd - p;
+    p = blockEnd;
+  }
+  return WriteEscapedSse2(p, end, out);
+}
+
+#endif
+
+std::size_t EscapedSize(std::string_view code, WebSafeScan scan) {
+  const char* const p = code.data();
+  const char* const end = p + code.size();
+  switch (scan) {
+#ifdef WEBSAFE_X86
+  case WebSafeScan::Avx2: return EscapedSizeAvx2(p, end);
+  case WebSafeScan::Sse2: return EscapedSizeSse2(p, end);
+#endif
+  default: return EscapedSizePortable(p, end);
+  }
+}
+
+char* WriteEscaped(std::string_view code, char* out, WebSafeScan scan) {
+  const char* const p = code.data();
+  const char* const end = p + code.size();
+  switch (scan) {
+#ifdef WEBSAFE_X86
+  case WebSafeScan::Avx2: return WriteEscapedAvx2(p, end, out);
+  case WebSafeScan::Sse2: return WriteEscapedSse2(p, end, out);
+#endif
+  default: return WriteEscapedPortable(p, end, out);
+  }
+}
+
 char* Put(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
   return out + text.size();
 }
 
+WebSafeScan DetectFastestScan() {
+#ifdef WEBSAFE_X86
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+      __builtin_cpu_supports("bmi"))
+    return WebSafeScan::Avx2;
+  if (__builtin_cpu_supports("sse2"))
+    return WebSafeScan::Sse2;
+#endif
+  return WebSafeScan::Portable;
+}
+
 } // namespace
 
-std::size_t WebSafeFragmentSize(std::string_view code, std::string_view className) {
-  return OpenTagStart.size() + className.size() + OpenTagEnd.size() + EscapedSize(code) +
+bool WebSafeScanAvailable(WebSafeScan scan) {
+  switch (scan) {
+  case WebSafeScan::Portable: return true;
+  case WebSafeScan::Sse2: return WebSafeFastestScan() != WebSafeScan::Portable;
+  case WebSafeScan::Avx2: return WebSafeFastestScan() == WebSafeScan::Avx2;
+  }
+  return false;
+}
+
+WebSafeScan WebSafeFastestScan() {
+  static const WebSafeScan fastest = DetectFastestScan();
+  return fastest;
+}
+
+const char* WebSafeScanName(WebSafeScan scan) {
+  switch (scan) {
+  case WebSafeScan::Portable: return "Portable";
+  case WebSafeScan::Sse2: return "Sse2";
+  case WebSafeScan::Avx2: return "Avx2";
+  }
+  return "";
+}
+
+std::size_t WebSafeFragmentSize(std::string_view code, std::string_view className,
+                                WebSafeScan scan) {
+  return OpenTagStart.size() + className.size() + OpenTagEnd.size() + EscapedSize(code, scan) +
          CloseText.size();
 }
 
-std::string WebSafeFragment(std::string_view code, std::string_view className) {
-  std::string result(WebSafeFragmentSize(code, className), '\0');
-  char* out = result.data();
+std::size_t WebSafeFragmentSize(std::string_view code, std::string_view className) {
+  return WebSafeFragmentSize(code, className, WebSafeFastestScan());
+}
+
+char* WriteWebSafeFragment(char* out, std::string_view code, std::string_view className,
+                           WebSafeScan scan) {
   out = Put(out, OpenTagStart);
   out = Put(out, className);
   out = Put(out, OpenTagEnd);
-  out = WriteEscaped(code, out);
-  Put(out, CloseText);
+  out = WriteEscaped(code, out, scan);
+  return Put(out, CloseText);
+}
+
+std::string WebSafeFragment(std::string_view code, std::string_view className) {
+  const WebSafeScan scan = WebSafeFastestScan();
+  std::string result(WebSafeFragmentSize(code, className, scan), '\0');
+  WriteWebSafeFragment(result.data(), code, className, scan);
   return result;
 }

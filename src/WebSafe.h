@@ -14,3 +14,20 @@ std::size_t WebSafeFragmentSize(std::string_view code, std::string_view classNam
 // result as <pre><code class="className">code\n</code></pre>\n. Every other
 // byte, UTF-8 sequences and control bytes included, is kept as it is.
 std::string WebSafeFragment(std::string_view code, std::string_view className);
+
+// The ways the escaper can walk the code. Every one gives the same bytes; the
+// vector ones copy runs of ordinary bytes a block at a time. WebSafeFragment
+// uses the fastest one this processor has, chosen once.
+enum class WebSafeScan { Portable, Sse2, Avx2 };
+
+bool WebSafeScanAvailable(WebSafeScan scan);
+WebSafeScan WebSafeFastestScan();
+const char* WebSafeScanName(WebSafeScan scan);
+
+// As above with a chosen scan, which must be available. WriteWebSafeFragment
+// writes exactly WebSafeFragmentSize bytes at `out`, into a buffer the caller
+// sized (and may reuse), and returns the end of what it wrote.
+std::size_t WebSafeFragmentSize(std::string_view code, std::string_view className,
+                                WebSafeScan scan);
+char* WriteWebSafeFragment(char* out, std::string_view code, std::string_view className,
+                           WebSafeScan scan);

@@ -1,0 +1,105 @@
+#include "WebSafe.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2};
+
+std::string Reference(const std::string& code, const std::string& className) {
+  std::string out = "<pre><code class=\"" + className + "\">";
+  for (char c : code) {
+    switch (c) {
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    case '/': out += "&#x2F;"; break;
+    default: out += c;
+    }
+  }
+  return out + "\n</code></pre>\n";
+}
+
+// Writes with one scan into a buffer with guard bytes on both sides, so a
+// store that strays outside the fragment shows up as a changed guard.
+std::string WriteGuarded(WebSafeScan scan, const std::string& code, const std::string& className) {
+  constexpr std::size_t Guard = 64;
+  const std::size_t size = WebSafeFragmentSize(code, className, scan);
+  std::vector<char> buffer(size + 2 * Guard, '\x5A');
+  char* const start = buffer.data() + Guard;
+  char* const end = WriteWebSafeFragment(start, code, className, scan);
+  EXPECT_EQ(static_cast<std::size_t>(end - start), size);
+  for (std::size_t i = 0; i < Guard; ++i) {
+    EXPECT_EQ(buffer[i], '\x5A') << "before the fragment, at " << i;
+    EXPECT_EQ(buffer[Guard + size + i], '\x5A') << "after the fragment, at " << i;
+  }
+  return std::string(start, size);
+}
+
+void ExpectEveryScanGives(const std::string& code, const std::string& className) {
+  const std::string expected = Reference(code, className);
+  for (WebSafeScan scan : AllScans) {
+    if (!WebSafeScanAvailable(scan))
+      continue;
+    SCOPED_TRACE(WebSafeScanName(scan));
+    EXPECT_EQ(WriteGuarded(scan, code, className), expected);
+  }
+  EXPECT_EQ(WebSafeFragment(code, className), expected);
+}
+
+TEST(WebSafeScan, VectorScansExistWhereTheProcessorHasThem) {
+  EXPECT_TRUE(WebSafeScanAvailable(WebSafeScan::Portable));
+#if defined(__x86_64__)
+  // Every x86-64 processor has SSE2.
+  EXPECT_TRUE(WebSafeScanAvailable(WebSafeScan::Sse2));
+  EXPECT_NE(WebSafeFastestScan(), WebSafeScan::Portable);
+#endif
+  EXPECT_TRUE(WebSafeScanAvailable(WebSafeFastestScan()));
+}
+
+// Marks at every offset around the 16- and 32-byte blocks and the 64 bytes the
+// vector loops keep ahead, alone, in pairs and in runs, in codes of every
+// length up to a few blocks.
+TEST(WebSafeScan, EveryScanGivesTheSameBytesAtBlockEdges) {
+  const char marks[] = {'&', '<', '>', '/'};
+  for (std::size_t length = 0; length <= 200; ++length) {
+    for (std::size_t at = 0; at < length; at += (at < 80 ? 1 : 7)) {
+      for (std::size_t run : {std::size_t{1}, std::size_t{2}, std::size_t{9}, std::size_t{33}}) {
+        std::string code(length, 'x');
+        for (std::size_t i = at; i < at + run && i < length; ++i)
+          code[i] = marks[(i + length) % 4];
+        SCOPED_TRACE("length " + std::to_string(length) + ", marks from " + std::to_string(at) +
+                     " for " + std::to_string(run));
+        ExpectEveryScanGives(code, "cpp");
+      }
+    }
+  }
+}
+
+// Random codes from sparse to solid markup, with every byte value mixed in,
+// cover the switch between mark-to-mark copying and byte-by-byte blocks.
+TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
+  std::mt19937 random(20240607);
+  for (int percent : {0, 1, 5, 15, 30, 50, 80, 100}) {
+    for (int round = 0; round < 40; ++round) {
+      const std::size_t length = random() % 3000;
+      std::string code(length, ' ');
+      for (char& c : code) {
+        if (static_cast<int>(random() % 100) < percent)
+          c = "&<>/"[random() % 4];
+        else
+          c = static_cast<char>(random() % 256);
+      }
+      SCOPED_TRACE(std::to_string(percent) + "% markup, length " + std::to_string(length));
+      ExpectEveryScanGives(code, "html");
+    }
+  }
+  const std::string slashes(1 << 16, '/');
+  ExpectEveryScanGives(slashes, "cpp");
+}
+
+} // namespace
