@@ -1,0 +1,64 @@
+# What `cmake --install` puts under the prefix and how `make package` turns it
+# into a Debian package. The desktop entry, the icon and the AppStream file all
+# carry one reverse-DNS id, which is how menus and software centres tie them
+# together.
+include(GNUInstallDirs)
+
+set(VORNFLTK_APP_ID org.vornfltk.websafe)
+# AppStream takes screenshots only as web addresses; point this at the place
+# where docs/screenshot.png is published.
+set(VORNFLTK_SCREENSHOT_URL "https://vornfltk.invalid/screenshot.png"
+    CACHE STRING "Web address of docs/screenshot.png for the AppStream metadata")
+
+install(TARGETS vornfltk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+install(FILES ${CMAKE_SOURCE_DIR}/dist/${VORNFLTK_APP_ID}.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+foreach(size 16 24 32 48 256)
+  install(FILES ${CMAKE_SOURCE_DIR}/res/icon-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME ${VORNFLTK_APP_ID}.png)
+endforeach()
+
+configure_file(${CMAKE_SOURCE_DIR}/dist/${VORNFLTK_APP_ID}.metainfo.xml.in
+               ${CMAKE_BINARY_DIR}/dist/${VORNFLTK_APP_ID}.metainfo.xml @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/dist/${VORNFLTK_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Debian's places for every package's licence, history and manual page, the
+# last two compressed; -n keeps the build time out of the archive so that
+# rebuilds give the same bytes.
+foreach(name changelog vornfltk.1)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/dist/${name}.gz
+    COMMAND gzip -9n -c ${CMAKE_SOURCE_DIR}/dist/${name} > ${CMAKE_BINARY_DIR}/dist/${name}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/dist/${name}
+    COMMENT "Compressing dist/${name}")
+endforeach()
+add_custom_target(vornfltk_docs ALL
+                  DEPENDS ${CMAKE_BINARY_DIR}/dist/changelog.gz ${CMAKE_BINARY_DIR}/dist/vornfltk.1.gz)
+install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+install(FILES ${CMAKE_BINARY_DIR}/dist/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_BINARY_DIR}/dist/vornfltk.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME vornfltk)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "vornfltk dev <dev@vornfltk.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn source code into an HTML fragment for Highlight.js")
+# CPack puts the summary on the first line and indents each of these by one.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "A one-window desktop tool for people who publish source code on web pages
+coloured by Highlight.js. Paste code into the editor, pick its language and
+press Convert: the tool escapes the characters that HTML would read as
+markup, wraps the code in a pre and a code element whose class names the
+language, shows the result and puts it on the clipboard.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Tahoma is asked for by name; without it fontconfig falls back to DejaVu.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
