@@ -12,6 +12,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <FL/Fl_Tooltip.H>
 #include <FL/x.H>
 
 #include <cstdlib>
@@ -186,6 +187,37 @@ TEST_F(MainWindowTest, OnlyTheConvertButtonConverts) {
   EXPECT_EQ(BufferText(app->codeBuffer), "a<b");
   fl_w_cb(app->convertButton, app.get());
   EXPECT_EQ(BufferText(app->codeBuffer), "<pre><code class=\"cpp\">a&lt;b\n</code></pre>\n");
+}
+
+TEST_F(MainWindowTest, HoveringShowsTooltipsThatExplainTheControls) {
+  ASSERT_NE(app->convertButton->tooltip(), nullptr);
+  ASSERT_NE(app->languageChoice->tooltip(), nullptr);
+  const std::string convert = app->convertButton->tooltip();
+  for (const char* words : {"&", "<pre><code class=", "clipboard", "Alt+C"})
+    EXPECT_NE(convert.find(words), std::string::npos) << words;
+  const std::string language = app->languageChoice->tooltip();
+  for (const char* words : {"class", "Highlight.js", "CDN bundle", "delphi (for \"pascal\")",
+                            "basic", "load those two languages separately"})
+    EXPECT_NE(language.find(words), std::string::npos) << words;
+
+  // The pointer really rests on each control, and the server maps the tip.
+  for (Fl_Widget* control : {static_cast<Fl_Widget*>(app->convertButton),
+                             static_cast<Fl_Widget*>(app->languageChoice)}) {
+    SCOPED_TRACE(control->tooltip());
+    X({"xdotool", "mousemove", "--window", xid, std::to_string(control->x() + control->w() / 2),
+       std::to_string(control->y() + control->h() / 2)});
+    Fl_Window* tip = nullptr;
+    for (int i = 0; i < 500 && !tip; ++i) {
+      Fl::wait(0.01);
+      for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+        if (w->tooltip_window() && w->visible() && Fl_Tooltip::current() == control)
+          tip = w;
+    }
+    ASSERT_NE(tip, nullptr);
+    Fl::flush();
+    const std::string info = X({"xwininfo", "-id", std::to_string(fl_xid(tip))});
+    EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+  }
 }
 
 } // namespace

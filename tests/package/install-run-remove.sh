@@ -1,0 +1,99 @@
+#!/bin/bash
+# Installs the package on this machine with apt-get as a user would, starts the
+# program its menu entry names under a private X server, converts one text
+# through the clipboard, then purges the package and anything it pulled in.
+# The trap restores the machine's package set however the test ends.
+set -euo pipefail
+deb=$(realpath "$1")
+id=org.vornfltk.websafe
+fail() { echo "FAIL: $*"; exit 1; }
+
+root=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo -n true 2>/dev/null || fail "installing a package needs root or password-less sudo"
+  root=(sudo -n)
+fi
+apt_get() {
+  "${root[@]}" env DEBIAN_FRONTEND=noninteractive timeout 300 \
+    apt-get -y -q -o DPkg::Lock::Timeout=240 "$@"
+}
+installed_packages() {
+  dpkg-query -W -f='${db:Status-Status} ${Package}:${Architecture}\n' |
+    awk '$1 == "installed" { print $2 }' | sort
+}
+
+pkg=$(dpkg-deb -f "$deb" Package)
+if installed_packages | grep -q "^$pkg:"; then
+  fail "$pkg is installed already; remove it first, this test would take it away"
+fi
+before=$(installed_packages)
+work=$(mktemp -d)
+server=""
+app=""
+
+restore() {
+  local status=$?
+  trap - EXIT
+  [ -z "$app" ] || kill "$app" 2>/dev/null || true
+  [ -z "$server" ] || kill "$server" 2>/dev/null || true
+  local added
+  added=$(comm -13 <(echo "$before") <(installed_packages))
+  if [ -n "$added" ]; then
+    echo "purging: $(echo $added)"
+    # shellcheck disable=SC2086
+    apt_get purge $added >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; status=1; }
+  fi
+  if [ "$(installed_packages)" != "$before" ]; then
+    echo "FAIL: the machine's package set differs from before the test"
+    diff <(echo "$before") <(installed_packages) || true
+    status=1
+  fi
+  rm -rf "$work"
+  exit "$status"
+}
+trap restore EXIT
+trap 'exit 130' INT TERM HUP
+
+apt_get install --no-install-recommends "$deb" >"$work/install.log" 2>&1 || {
+  cat "$work/install.log"
+  fail "apt-get install $deb"
+}
+desktop=/usr/share/applications/$id.desktop
+[ -f "$desktop" ] || fail "$desktop was not installed"
+[ -f "/usr/share/icons/hicolor/48x48/apps/$id.png" ] || fail "icon was not installed"
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+[ "$(command -v "$exec_line")" = /usr/bin/vornfltk ] ||
+  fail "the menu entry's Exec=$exec_line is not the installed program"
+
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+server=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+
+"$exec_line" &
+app=$!
+win=$(timeout 20 xdotool search --sync --class VORNFLTK | head -n 1) || fail "no VORNFLTK window"
+wm_class=$(xprop -id "$win" WM_CLASS)
+[ "$wm_class" = 'WM_CLASS(STRING) = "VORNFLTK", "VORNFLTK"' ] || fail "$wm_class"
+timeout 10 xdotool windowfocus --sync "$win"
+
+printf 'if (a < b && c > d) // x\n' | timeout 10 xclip -i -selection clipboard
+xdotool mousemove --window "$win" 150 200 click 1
+sleep 0.3
+xdotool key ctrl+v
+sleep 0.3
+xdotool mousemove --window "$win" 45 15 click 1
+sleep 0.5
+expected='<pre><code class="cpp">if (a &lt; b &amp;&amp; c &gt; d) &#x2F;&#x2F; x
+
+</code></pre>'
+got=$(timeout 10 xclip -o -selection clipboard) || fail "nothing on the clipboard"
+[ "$got" = "$expected" ] || fail "clipboard holds: $got"
+
+xdotool key Escape
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+! kill -0 "$app" 2>/dev/null || fail "the program did not end on Escape"
+wait "$app" || fail "the program ended with status $?"
+app=""
+echo "installed, ran and converted; removing again"
