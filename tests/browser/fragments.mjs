@@ -1,0 +1,122 @@
+// How the tests obtain fragments from the program, and what a page must show
+// for them.
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { setTimeout as sleep } from 'node:timers/promises';
+
+// The drop-down's items in their order, and the language Highlight.js reports
+// for each class name the program writes.
+export const Languages = [
+  { className: 'cpp', hljs: 'cpp' },
+  { className: 'cs', hljs: 'csharp' },
+  { className: 'pascal', hljs: 'delphi' },
+  { className: 'basic', hljs: 'basic' },
+  { className: 'bash', hljs: 'bash' },
+  { className: 'html', hljs: 'xml' },
+];
+
+export function hljsLanguage(className) {
+  const lang = Languages.find((l) => l.className === className);
+  if (!lang) throw new Error(`no drop-down item has the class ${className}`);
+  return lang.hljs;
+}
+
+// The fragment of one text, from the transform the program links.
+export function toolFragment(tool, className, code) {
+  return execFileSync(tool, [className], { input: code, maxBuffer: 1 << 28 });
+}
+
+// Fragments of many texts from one run of the tool.
+export function toolFragments(tool, className, codes) {
+  const parts = [];
+  for (const code of codes) parts.push(Buffer.from(`${code.length}\n`), code);
+  const out = execFileSync(tool, ['--records', className], {
+    input: Buffer.concat(parts),
+    maxBuffer: 1 << 30,
+  });
+  const fragments = [];
+  let at = 0;
+  while (at < out.length) {
+    const newline = out.indexOf(10, at);
+    const length = Number(out.subarray(at, newline).toString('latin1'));
+    fragments.push(out.subarray(newline + 1, newline + 1 + length));
+    at = newline + 1 + length;
+  }
+  if (fragments.length !== codes.length)
+    throw new Error(`the tool returned ${fragments.length} fragments for ${codes.length} texts`);
+  return fragments;
+}
+
+// What the code element's text must be: the code as the page's decoder reads
+// it, less what the HTML parser itself changes (CR LF and lone CR become LF,
+// NUL is dropped), plus the line feed that the closing text adds.
+export function shownText(code, decoding = 'utf-8') {
+  const text =
+    decoding === 'utf-8'
+      ? new TextDecoder('utf-8', { ignoreBOM: true }).decode(code)
+      : Buffer.from(code).toString('latin1');
+  return text.replace(/\r\n?/g, '\n').replace(/\0/g, '') + '\n';
+}
+
+function run(argv, { input, env, quiet = false } = {}) {
+  // xclip -i leaves a child behind that serves the clipboard: it must not
+  // inherit pipes that this call would wait on.
+  const stdio = quiet ? ['pipe', 'ignore', 'ignore'] : 'pipe';
+  const r = spawnSync(argv[0], argv.slice(1), { input, env, stdio, timeout: 20000, maxBuffer: 1 << 28 });
+  if (r.status !== 0 || r.error)
+    throw new Error(`${argv.join(' ')} exited with ${r.status}: ${r.error ?? r.stderr}`);
+  return r.stdout;
+}
+
+// A private X server for the program and the clipboard clients.
+export async function startXvfb() {
+  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const display = await new Promise((resolve, reject) => {
+    let text = '';
+    server.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(`:${text.trim()}`);
+    });
+    server.on('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)));
+  });
+  return { display, stop: () => server.kill('SIGTERM') };
+}
+
+// The running program, driven as a user does: the code goes onto the
+// clipboard, is pasted into the editor, a language is picked in the drop-down
+// and Convert is pressed (`presses` times); after each press the fragment is read
+// back from the clipboard by another X client.
+export async function clipboardFragment(app, display, className, code, presses = 1) {
+  const env = { ...process.env, DISPLAY: display };
+  const index = Languages.findIndex((l) => l.className === className);
+  run(['xclip', '-i', '-selection', 'clipboard'], { input: code, env, quiet: true });
+  const program = spawn(app, [], { env, stdio: 'ignore' });
+  const exited = new Promise((resolve) => program.on('exit', (status) => resolve(status)));
+  try {
+    const xid = run(['xdotool', 'search', '--sync', '--class', 'VORNFLTK'], { env })
+      .toString()
+      .split('\n')[0];
+    const act = async (...args) => {
+      run(['xdotool', ...args], { env });
+      await sleep(300);
+    };
+    const click = (x, y) => act('mousemove', '--window', xid, `${x}`, `${y}`, 'click', '1');
+    await act('windowfocus', '--sync', xid);
+    await click(150, 200); // into the editor
+    await act('key', 'ctrl+v');
+    await click(235, 15); // opens the drop-down
+    await act('key', '--delay', '50', ...Array(index).fill('Down'), 'Return');
+    const fragments = [];
+    for (let i = 0; i < presses; ++i) {
+      await click(45, 15); // Convert
+      fragments.push(run(['xclip', '-o', '-selection', 'clipboard'], { env }));
+    }
+    await act('key', 'Escape');
+    const status = await Promise.race([exited, sleep(10000).then(() => 'still running')]);
+    if (status !== 0) throw new Error(`the program ended with ${status} after Escape`);
+    return fragments;
+  } finally {
+    if (program.exitCode === null) program.kill('SIGKILL');
+  }
+}
