@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test clean
+.PHONY: all deps test-deps build run test package clean
 
 all: build
 
@@ -21,6 +21,12 @@ build: deps
 
 run: build
 	./$(BUILD)/vornfltk
+
+# The Debian package, without the test programs.
+package:
+	sh scripts/install-deps.sh run package
+	$(CONFIGURE) -DREQUIRE_TESTS=OFF -DBUILD_TESTING=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target package
 
 test: test-deps
 	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
