@@ -10,6 +10,9 @@ set(VORNFLTK_APP_ID org.vornfltk.websafe)
 set(VORNFLTK_SCREENSHOT_URL "https://vornfltk.invalid/screenshot.png"
     CACHE STRING "Web address of docs/screenshot.png for the AppStream metadata")
 
+# Resolving every symbol at start lets the loader make the whole GOT
+# read-only, as Debian builds its own packages.
+target_link_options(vornfltk PRIVATE -Wl,-z,relro,-z,now)
 install(TARGETS vornfltk RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${CMAKE_SOURCE_DIR}/dist/${VORNFLTK_APP_ID}.desktop
