@@ -324,7 +324,14 @@ char* WriteWebSafeFragment(char* out, std::string_view code, std::string_view cl
   out = Put(out, className);
   out = Put(out, OpenTagEnd);
   out = WriteEscaped(code, out, scan);
-  return Put(out, CloseText);
+  // HTML reads CR LF as one line break, so code that ends in a lone CR would
+  // swallow the closing line feed and the page would show a line less. That
+  // line break then takes the code's own form: CR CR reads as two.
+  char* const closeStart = out;
+  out = Put(out, CloseText);
+  if (!code.empty() && code.back() == '\r')
+    *closeStart = '\r';
+  return out;
 }
 
 std::string WebSafeFragment(std::string_view code, std::string_view className) {

@@ -12,7 +12,9 @@ std::size_t WebSafeFragmentSize(std::string_view code, std::string_view classNam
 
 // Escapes every byte that HTML would read as markup, in one pass, and wraps the
 // result as <pre><code class="className">code\n</code></pre>\n. Every other
-// byte, UTF-8 sequences and control bytes included, is kept as it is.
+// byte, UTF-8 sequences and control bytes included, is kept as it is. After
+// code that ends in a lone CR the closing line break is a CR too, so that a
+// browser does not pair the two into one.
 std::string WebSafeFragment(std::string_view code, std::string_view className);
 
 // The ways the escaper can walk the code. Every one gives the same bytes; the

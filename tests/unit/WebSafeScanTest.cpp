@@ -21,7 +21,8 @@ std::string Reference(const std::string& code, const std::string& className) {
     default: out += c;
     }
   }
-  return out + "\n</code></pre>\n";
+  // After a lone CR the closing line break is a CR too: a browser reads CR LF as one.
+  return out + (!code.empty() && code.back() == '\r' ? "\r" : "\n") + "</code></pre>\n";
 }
 
 // Writes with one scan into a buffer with guard bytes on both sides, so a

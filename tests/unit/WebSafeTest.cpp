@@ -7,7 +7,9 @@
 namespace {
 
 std::string Wrapped(const std::string& className, const std::string& escaped) {
-  return "<pre><code class=\"" + className + "\">" + escaped + "\n</code></pre>\n";
+  // After a lone CR the closing line break is a CR too: a browser reads CR LF as one.
+  const char* const lineBreak = !escaped.empty() && escaped.back() == '\r' ? "\r" : "\n";
+  return "<pre><code class=\"" + className + "\">" + escaped + lineBreak + "</code></pre>\n";
 }
 
 struct Case {
@@ -46,6 +48,11 @@ TEST(WebSafeFragment, WrapsWithTheClassNameAndAClosingLineOfItsOwn) {
   // Code that already ends a line gets an empty line before the closing tags.
   EXPECT_EQ(WebSafeFragment("echo hi\n", "bash"),
             "<pre><code class=\"bash\">echo hi\n\n</code></pre>\n");
+  // A browser would pair a last lone CR with a closing LF and show a line less.
+  EXPECT_EQ(WebSafeFragment("echo hi\r", "bash"),
+            "<pre><code class=\"bash\">echo hi\r\r</code></pre>\n");
+  EXPECT_EQ(WebSafeFragment("echo hi\r\n", "bash"),
+            "<pre><code class=\"bash\">echo hi\r\n\n</code></pre>\n");
   EXPECT_EQ(WebSafeFragment("x", ""), "<pre><code class=\"\">x\n</code></pre>\n");
   for (const char* className : {"cpp", "cs", "pascal", "basic", "bash", "html"}) {
     EXPECT_EQ(WebSafeFragment("a", className), Wrapped(className, "a"));
