@@ -83,6 +83,7 @@ export function hostileCode() {
     ['bash', 'quotes and apostrophes', `echo "it's" '"quoted"' \`date\` a="b" c='d'`],
     ['cpp', 'tabs', '\tint x;\n\t\treturn x;\t// tab\n'],
     ['cs', 'CR LF and lone CR', 'line1\r\nline2\rline3\n\r\n'],
+    ['cs', 'last line ended by a lone CR', 'int a;\rint b;\r'],
     ['cs', 'UTF-8 of 2, 3 and 4 bytes', 'string s = "é ü ß € ≠ ≤ 😀 𝄞"; // ½ < ¾'],
     ['cpp', 'leading line feed', '\nint first;'],
     ['cpp', 'trailing line feeds', 'int last;\n\n'],

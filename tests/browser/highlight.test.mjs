@@ -163,8 +163,8 @@ if (!options.app) {
     { ...hostileCode().find((h) => h.className === 'pascal'), presses: 1 },
     {
       className: 'cs',
-      from: 'tabs, CR LF, quotes and UTF-8',
-      code: Buffer.from('\tstring s = "é € 😀";\r\n\tif (a < b && c > d) { x = \'/\'; }\r\n'),
+      from: 'tabs, CR LF, quotes, UTF-8 and a lone CR at the end',
+      code: Buffer.from('\tstring s = "é € 😀";\r\n\tif (a < b && c > d) { x = \'/\'; }\r'),
       presses: 1,
     },
     { ...hostileCode()[0], className: 'html', presses: 2 },
@@ -173,9 +173,8 @@ if (!options.app) {
     test(`${c.className} from the clipboard, ${c.presses} press(es): ${c.from}`, async () => {
       const fragments = await clipboardFragment(options.app, xvfb.display, c.className, c.code, c.presses);
       // The window converts exactly what the transform does. The toolkit's
-      // paste has already turned CR LF and lone CR into LF, as the page's
-      // parser would.
-      const pasted = Buffer.from(c.code.toString('latin1').replace(/\r\n?/g, '\n'), 'latin1');
+      // paste has already turned CR LF into LF, as the page's parser would.
+      const pasted = Buffer.from(c.code.toString('latin1').replace(/\r\n/g, '\n'), 'latin1');
       assert.equal(
         fragments[0].toString('latin1'),
         toolFragment(options.tool, c.className, pasted).toString('latin1'),
