@@ -113,7 +113,10 @@ export async function clipboardFragment(app, display, className, code, presses =
       fragments.push(run(['xclip', '-o', '-selection', 'clipboard'], { env }));
     }
     await act('key', 'Escape');
-    const status = await Promise.race([exited, sleep(10000).then(() => 'still running')]);
+    const status = await Promise.race([
+      exited,
+      sleep(10000, 'still running', { ref: false }), // must not hold the test run open
+    ]);
     if (status !== 0) throw new Error(`the program ended with ${status} after Escape`);
     return fragments;
   } finally {
