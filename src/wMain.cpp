@@ -1,6 +1,8 @@
 #include "wMain.h"
 
 #include "AppIcon.h"
+#include "LargeSelection.h"
+#include "LongLines.h"
 #include "WebSafe.h"
 
 #include <FL/Fl.H>
@@ -10,7 +12,9 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <FL/fl_ask.H>
 
+#include <climits>
 #include <cstdlib>
 
 namespace {
@@ -38,7 +42,11 @@ void fl_w_cb(Fl_Widget* widget, void* data) {
     static_cast<wMain*>(data)->WidgetCallback(widget);
 }
 
-wMain::wMain(int, char**) { createComponents(); }
+wMain::wMain(int, char**) {
+  createComponents();
+  InstallLargeSelectionTransfers();
+  WrapWhileLinesAreLong(codeEditor);
+}
 
 void wMain::createComponents() {
   title = "VORN_FLTK for web-safe";
@@ -128,7 +136,19 @@ void wMain::WidgetCallback(Fl_Widget* widget) {
                       ClassNameAt(languageChoice ? languageChoice->value() : -1));
   std::free(code);
 
+  // The editor and the toolkit's clipboard count bytes in an int.
+  if (result.size() > static_cast<std::size_t>(INT_MAX)) {
+    fl_message_font(FL_FREE_FONT, 11);
+    fl_message("The result of %zu MB is too large for the editor and the clipboard; the code "
+               "was left as it is.",
+               result.size() >> 20);
+    return;
+  }
+
   // One replace of the whole text keeps the conversion a single undo step.
   codeBuffer->replace(0, length, result.c_str());
   Fl::copy(result.data(), static_cast<int>(result.size()), 1, Fl::clipboard_plain_text);
+  // A click on Convert takes the keyboard focus; Ctrl+Z and typing belong to
+  // the editor.
+  codeEditor->take_focus();
 }

@@ -1,0 +1,15 @@
+#pragma once
+
+class Fl_Text_Editor;
+
+// FLTK 1.3 on X11 draws a line of text as one request: past about 32,767
+// pixels (some 4,000 characters) the line comes out blank, and at about
+// 255,000 characters the drawing request is refused and the process aborts
+// when the user types or scrolls. So while the editor's text holds a line of
+// more than LongLineColumns columns (a tab counting as eight), the editor
+// wraps its lines at its right edge; once no such line is left it shows them
+// unwrapped again.
+constexpr int LongLineColumns = 4000;
+
+// Starts watching the editor's buffer; call once the buffer is attached.
+void WrapWhileLinesAreLong(Fl_Text_Editor* editor);

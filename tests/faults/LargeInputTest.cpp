@@ -1,0 +1,383 @@
+// GoogleTest first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "AppLook.h"
+#include "LargeSelection.h"
+#include "LongLines.h"
+#include "Process.h"
+#include "Xvfb.h"
+#include "wMain.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <FL/x.H>
+
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void Pump() {
+  Fl::wait(0.005);
+}
+
+std::string X(const std::vector<std::string>& argv, const std::string& input = {},
+              double timeoutSeconds = 120) {
+  ProcessResult r = RunProcess(argv, input, Pump, timeoutSeconds);
+  EXPECT_EQ(r.exitStatus, 0) << argv[0] << (r.timedOut ? " timed out" : "");
+  return r.output;
+}
+
+void OfferOnClipboard(const std::string& text) {
+  X({"xclip", "-i", "-selection", "clipboard"}, text);
+}
+std::string ReadClipboard() {
+  return X({"xclip", "-o", "-selection", "clipboard"});
+}
+
+std::string BufferText(Fl_Text_Buffer* buffer) {
+  char* text = buffer->text();
+  std::string s(text, static_cast<std::size_t>(buffer->length()));
+  std::free(text);
+  return s;
+}
+
+// Written apart from the program's transform, so that each checks the other.
+std::string Expected(const std::string& code, const std::string& className = "cpp") {
+  std::string out = "<pre><code class=\"" + className + "\">";
+  for (char c : code) {
+    switch (c) {
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '/':
+      out += "&#x2F;";
+      break;
+    default:
+      out += c;
+    }
+  }
+  // After a lone CR the closing line break is a CR too: a browser reads CR LF as one.
+  return out + (!code.empty() && code.back() == '\r' ? "\r" : "\n") + "</code></pre>\n";
+}
+
+std::string CodeOfSize(std::size_t size) {
+  const std::string line = "  if (a < b && c > d) x = y / 2; // \"q\" \xC3\xA9\xE2\x82\xAC\n";
+  std::string code;
+  code.reserve(size + line.size());
+  while (code.size() < size)
+    code += line;
+  code.resize(size);
+  return code;
+}
+
+// Lines of plain letters: nothing to escape, nothing for the editor to wrap.
+std::string Filler(std::size_t size) {
+  std::string text(size, 'x');
+  for (std::size_t i = 79; i < size; i += 80)
+    text[i] = '\n';
+  return text;
+}
+
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+class LargeInputTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ApplyAppLook(); }
+  void SetUp() override {
+    app = std::make_unique<wMain>(0, nullptr);
+    while (!app->mainWindow->visible_r() || !fl_xid(app->mainWindow))
+      Fl::wait(0.01);
+    Fl::flush();
+    xid = std::to_string(fl_xid(app->mainWindow));
+    X({"xdotool", "windowfocus", "--sync", xid});
+    Click(150, 200); // into the editor
+  }
+  void TearDown() override {
+    Fl_Double_Window* window = app->mainWindow;
+    app.reset();
+    delete window;
+    Fl::flush();
+  }
+
+  void Settle() {
+    for (const Clock::time_point end = Clock::now() + std::chrono::milliseconds(200);
+         Clock::now() < end;)
+      Pump();
+    Fl::flush();
+  }
+  void Click(int x, int y) {
+    X({"xdotool", "mousemove", "--window", xid, std::to_string(x), std::to_string(y), "click",
+       "1"});
+    Settle();
+  }
+  void Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    X(argv);
+    Settle();
+  }
+  // Line breaks go as Return keys, as a person types them.
+  void Type(const std::string& text) {
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+      if (end > start)
+        X({"xdotool", "type", "--delay", "10", text.substr(start, end - start)});
+      X({"xdotool", "key", "Return"});
+    }
+    if (start < text.size())
+      X({"xdotool", "type", "--delay", "10", text.substr(start)});
+    Settle();
+  }
+  void ClickConvert() { Click(45, 15); }
+
+  // Ctrl+V at the end of the editor's text (a press of Convert has taken the
+  // focus), then waits until `length` bytes are there.
+  void PasteAndWait(std::size_t length) {
+    Click(150, 200);
+    Keys({"ctrl+End", "ctrl+v"});
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(120);
+    while (static_cast<std::size_t>(app->codeBuffer->length()) < length && Clock::now() < end)
+      Pump();
+    Settle();
+  }
+
+  void WaitForLengthOtherThan(std::size_t length) {
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(20);
+    while (static_cast<std::size_t>(app->codeBuffer->length()) == length && Clock::now() < end)
+      Pump();
+  }
+
+  // Pixel rows of the editor's text area that hold dark (text) pixels, read
+  // from the server as any screenshot would.
+  int InkRows() {
+    Fl::flush();
+    XSync(fl_display, False);
+    Display* display = XOpenDisplay(nullptr);
+    const int x = app->codeEditor->x() + 4, y = app->codeEditor->y() + 4;
+    const int w = app->codeEditor->w() - 24, h = app->codeEditor->h() - 24;
+    XImage* image = XGetImage(display, fl_xid(app->mainWindow), x, y, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    int rows = 0;
+    for (int row = 0; image && row < h; ++row) {
+      int dark = 0;
+      for (int col = 0; col < w; ++col) {
+        const unsigned long p = XGetPixel(image, col, row);
+        dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 100;
+      }
+      rows += dark > 1; // the text cursor alone is one pixel wide
+    }
+    if (image)
+      XDestroyImage(image);
+    XCloseDisplay(display);
+    return rows;
+  }
+
+  std::unique_ptr<wMain> app;
+  std::string xid;
+};
+
+TEST_F(LargeInputTest, HostileBytesArePastedConvertedAndCopiedAsTheEditorHoldsThem) {
+  struct Case {
+    const char* name;
+    std::string offered;
+    std::string pasted; // what the editor holds afterwards
+  };
+  std::string controls;
+  for (char c = 0x01; c < 0x20; ++c)
+    if (c != '\r')
+      controls += c;
+  controls += '\x7F';
+  const Case cases[] = {
+      {"invalid UTF-8", "a\xFF\xFE<b\xC3(", "a\xFF\xFE<b\xC3("},
+      {"lone continuation byte", "x\x80y/", "x\x80y/"},
+      {"overlong form", "\xC0\xAF\xE0\x80\xAF&", "\xC0\xAF\xE0\x80\xAF&"},
+      {"control bytes", controls, controls},
+      // FLTK's buffer holds C strings: a paste ends at its first NUL.
+      {"NUL", std::string("before<\0after", 13), "before<"},
+      // FLTK turns CR LF into LF when pasting; a lone CR stays.
+      {"CR LF", "one\r\ntwo\r\n", "one\ntwo\n"},
+      {"lone CR", "one\rtwo\r", "one\rtwo\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OfferOnClipboard(c.offered);
+    app->codeBuffer->text("");
+    PasteAndWait(c.pasted.size());
+    ASSERT_EQ(BufferText(app->codeBuffer), c.pasted);
+    ClickConvert();
+    EXPECT_EQ(BufferText(app->codeBuffer), Expected(c.pasted));
+    EXPECT_EQ(ReadClipboard(), Expected(c.pasted));
+  }
+}
+
+// xclip hands a text over in pieces from about 1 MiB; the results of the two
+// larger ones exceed what the display carries in one piece.
+TEST_F(LargeInputTest, LargePastesArriveWholeAndTheirResultsReachOtherPrograms) {
+  for (std::size_t size : {1u << 20, 10'000'000u, 50'000'000u}) {
+    SCOPED_TRACE(size);
+    const std::string code = CodeOfSize(size);
+    OfferOnClipboard(code);
+    app->codeBuffer->text("");
+    PasteAndWait(size);
+    ASSERT_EQ(static_cast<std::size_t>(app->codeBuffer->length()), size);
+    ASSERT_TRUE(BufferText(app->codeBuffer) == code);
+    ClickConvert();
+    const std::string expected = Expected(code);
+    EXPECT_EQ(static_cast<std::size_t>(app->codeBuffer->length()), expected.size());
+    const std::string copied = ReadClipboard();
+    EXPECT_EQ(copied.size(), expected.size());
+    EXPECT_TRUE(copied == expected);
+  }
+}
+
+TEST_F(LargeInputTest, ResultsOnBothSidesOfTheDisplaysLimitReachOtherProgramsWhole) {
+  const std::size_t limit = SelectionOnePieceLimit();
+  ASSERT_GT(limit, 1u << 16);
+  const std::size_t tags = Expected("").size();
+  for (std::size_t size : {limit, limit + 1, std::size_t{20'000'000}, std::size_t{50'000'000}}) {
+    SCOPED_TRACE(size);
+    const std::string code = Filler(size - tags);
+    app->codeBuffer->text(code.c_str());
+    ClickConvert();
+    const std::string copied = ReadClipboard();
+    EXPECT_EQ(copied.size(), size);
+    EXPECT_TRUE(copied == Expected(code));
+  }
+}
+
+TEST_F(LargeInputTest, VeryLongLinesAreWrappedWhileTheyLastAndNeverBlank) {
+  // A short line needs a single row of text; past the limit the same line is
+  // drawn over many rows instead of blank (or not at all).
+  OfferOnClipboard(std::string(100, 'W'));
+  PasteAndWait(100);
+  const int oneRow = InkRows();
+  EXPECT_GT(oneRow, 3);
+  EXPECT_LT(oneRow, 20);
+
+  for (std::size_t size : {std::size_t{LongLineColumns + 1}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(size);
+    app->codeBuffer->text("");
+    OfferOnClipboard(std::string(size, 'W'));
+    PasteAndWait(size);
+    ASSERT_EQ(static_cast<std::size_t>(app->codeBuffer->length()), size);
+    EXPECT_GT(InkRows(), 10 * oneRow);
+    // Typing, moving and scrolling draw the line again and again.
+    Keys({"ctrl+End", "x", "ctrl+Home", "Next", "Next", "End", "Prior", "y", "BackSpace"});
+    EXPECT_EQ(static_cast<std::size_t>(app->codeBuffer->length()), size + 1);
+    EXPECT_GT(InkRows(), 10 * oneRow);
+  }
+
+  // Once the long line is gone the editor no longer wraps.
+  Keys({"ctrl+a", "Delete"});
+  Type("short<line>");
+  EXPECT_EQ(BufferText(app->codeBuffer), "short<line>");
+  EXPECT_LT(InkRows(), 20);
+  ClickConvert();
+  EXPECT_EQ(ReadClipboard(), Expected("short<line>"));
+}
+
+TEST_F(LargeInputTest, HundredPressesGrowTheTextByTheRulesAndMemoryStaysLevel) {
+  auto growth = [](const std::string& text) {
+    std::size_t extra = Expected("").size();
+    for (char c : text)
+      extra += c == '&' ? 4 : c == '<' || c == '>' ? 3 : c == '/' ? 5 : 0;
+    return extra;
+  };
+  std::size_t levels[2] = {};
+  for (int round = 0; round < 2; ++round) {
+    app->codeBuffer->text("a<b");
+    std::string before = BufferText(app->codeBuffer);
+    for (int press = 0; press < 100; ++press) {
+      X({"xdotool", "key", "alt+c"});
+      WaitForLengthOtherThan(before.size());
+      const std::string after = BufferText(app->codeBuffer);
+      ASSERT_EQ(after.size(), before.size() + growth(before)) << "press " << press + 1;
+      if (round == 0 && press == 99) {
+        EXPECT_TRUE(ReadClipboard() == after);
+      }
+      before = after;
+    }
+    app->codeBuffer->text("a<b");
+    Settle();
+    levels[round] = HeapInUse();
+  }
+  // A second round of presses leaves no more memory in use than the first.
+  EXPECT_LE(levels[1], levels[0] + (256u << 10)) << levels[0] << " then " << levels[1];
+}
+
+TEST_F(LargeInputTest, UndoAfterConvertBringsBackTheCodeAsItWas) {
+  const std::string typed = "if (a < b && c) {\nx = y / 2;\n}";
+  Type(typed);
+  ASSERT_EQ(BufferText(app->codeBuffer), typed);
+  ClickConvert();
+  ASSERT_EQ(BufferText(app->codeBuffer), Expected(typed));
+  Keys({"ctrl+z"});
+  EXPECT_EQ(BufferText(app->codeBuffer), typed);
+
+  // Typing more, pasting and converting twice: undo goes back one press.
+  Keys({"End"});
+  Type(" // done");
+  OfferOnClipboard("\n<pasted & kept>");
+  PasteAndWait(typed.size() + 8 + 16);
+  const std::string code = typed + " // done\n<pasted & kept>";
+  ASSERT_EQ(BufferText(app->codeBuffer), code);
+  ClickConvert();
+  ClickConvert();
+  Keys({"ctrl+z"});
+  EXPECT_EQ(BufferText(app->codeBuffer), Expected(code));
+}
+
+TEST(LargeInputProcess, ClosingTheWindowWithALargeTextEndsWithStatusZero) {
+  const std::string code = CodeOfSize(10'000'000);
+  RunProcess({"xclip", "-i", "-selection", "clipboard"}, code);
+  const pid_t pid = StartProcess({VORNFLTK_EXE});
+  const std::string found =
+      RunProcess({"xdotool", "search", "--sync", "--class", "VORNFLTK"}).output;
+  const std::string window = found.substr(0, found.find('\n'));
+  RunProcess({"xdotool", "windowfocus", "--sync", window});
+  RunProcess({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
+  RunProcess({"xdotool", "key", "ctrl+v"});
+  // Nothing outside the process tells when the paste has arrived; it takes
+  // well under a second here.
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  RunProcess({"xdotool", "mousemove", "--window", window, "45", "15", "click", "1"});
+  const std::size_t expected = Expected(code).size();
+  std::size_t copied = 0;
+  for (const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+       copied != expected && Clock::now() < end;)
+    copied = RunProcess({"xclip", "-o", "-selection", "clipboard"}).output.size();
+  ASSERT_EQ(copied, expected);
+  SendCloseRequest(std::stoul(window));
+  EXPECT_EQ(WaitForExit(pid, 60), 0);
+}
+
+} // namespace
