@@ -22,6 +22,10 @@ installed_packages() {
     awk '$1 == "installed" { print $2 }' | sort
 }
 
+# Several checkouts on one machine must not install and purge it at once.
+exec 9>/tmp/vornfltk-package-test.lock
+flock -w 600 9 || fail "another run of this test holds the package for too long"
+
 pkg=$(dpkg-deb -f "$deb" Package)
 if installed_packages | grep -q "^$pkg:"; then
   fail "$pkg is installed already; remove it first, this test would take it away"
@@ -39,7 +43,7 @@ restore() {
   local added
   added=$(comm -13 <(echo "$before") <(installed_packages))
   if [ -n "$added" ]; then
-    echo "purging: $(echo $added)"
+    echo "purging: ${added//$'\n'/ }"
     # shellcheck disable=SC2086
     apt_get purge $added >"$work/purge.log" 2>&1 || { cat "$work/purge.log"; status=1; }
   fi
@@ -69,7 +73,8 @@ Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/nul
 server=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 "$exec_line" &
 app=$!
