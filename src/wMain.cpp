@@ -61,8 +61,9 @@ void wMain::createComponents() {
   convertButton->labelfont(FL_FREE_FONT);
   convertButton->labelsize(11);
   convertButton->callback(fl_w_cb, this);
-  convertButton->tooltip("Escapes & < > / for HTML, wraps the code in <pre><code class=\"...\">\n"
-                         "for the chosen language and puts the result on the clipboard.\n"
+  convertButton->tooltip("Escapes & < > / for HTML and wraps the code in\n"
+                         "<pre><code class=\"...\"> for the chosen language,\n"
+                         "then puts the result on the clipboard.\n"
                          "Shortcut: Alt+C");
   buttonFrame->end();
 
@@ -75,10 +76,11 @@ void wMain::createComponents() {
   languageChoice->labelsize(11);
   languageChoice->textfont(FL_FREE_FONT);
   languageChoice->textsize(11);
-  languageChoice->tooltip("The language of the code: it becomes the class of the code element,\n"
-                          "which tells Highlight.js how to colour it.\n"
-                          "Highlight.js's default CDN bundle lacks delphi (for \"pascal\") and\n"
-                          "basic: a page must load those two languages separately.");
+  languageChoice->tooltip("The language of the code: it becomes the class of\n"
+                          "the code element, which tells Highlight.js how to\n"
+                          "colour it. Highlight.js's default CDN bundle lacks\n"
+                          "delphi (for \"pascal\") and basic: a page must load\n"
+                          "those two languages separately.");
   // This form of add() takes the label as one item: it does not split at '|'.
   for (const Lang* lang = Langs; lang->label; ++lang) {
     languageChoice->add(lang->label, 0, nullptr, nullptr, 0);

@@ -197,7 +197,7 @@ TEST_F(MainWindowTest, HoveringShowsTooltipsThatExplainTheControls) {
     EXPECT_NE(convert.find(words), std::string::npos) << words;
   const std::string language = app->languageChoice->tooltip();
   for (const char* words : {"class", "Highlight.js", "CDN bundle", "delphi (for \"pascal\")",
-                            "basic", "load those two languages separately"})
+                            "basic", "those two languages separately"})
     EXPECT_NE(language.find(words), std::string::npos) << words;
 
   // The pointer really rests on each control, and the server maps the tip.
