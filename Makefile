@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test package clean
+.PHONY: all deps test-deps build run test package fuzz clean
 
 all: build
 
@@ -32,6 +32,15 @@ test: test-deps
 	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The transform's fuzzer for FUZZ_SECONDS (ten minutes unless told); what it
+# finds stays in $(BUILD)/fuzz for the next run.
+FUZZ_SECONDS ?= 600
+fuzz: test-deps
+	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS) --target websafe_fuzzer
+	sh tests/fuzz/run-fuzzer.sh $(BUILD)/tests/fuzz/websafe_fuzzer tests/fuzz/corpus \
+	  $(BUILD)/fuzz $(FUZZ_SECONDS)
 
 clean:
 	rm -rf $(BUILD)

@@ -141,9 +141,9 @@ void wMain::WidgetCallback(Fl_Widget* widget) {
   // The editor and the toolkit's clipboard count bytes in an int.
   if (result.size() > static_cast<std::size_t>(INT_MAX)) {
     fl_message_font(FL_FREE_FONT, 11);
-    fl_message("The result of %zu MB is too large for the editor and the clipboard; the code "
+    fl_message("The result of %d MB is too large for the editor and the clipboard; the code "
                "was left as it is.",
-               result.size() >> 20);
+               static_cast<int>(result.size() >> 20));
     return;
   }
 

@@ -24,7 +24,8 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer's allocator interface, whose header GCC does not ship.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -123,8 +124,12 @@ protected:
   }
   void TearDown() override {
     Fl_Double_Window* window = app->mainWindow;
+    Fl_Text_Buffer* buffer = app->codeBuffer;
     app.reset();
+    // The program keeps both until it ends; a test that makes one window
+    // after another frees them, the editor (which lets go of its buffer) first.
     delete window;
+    delete buffer;
     Fl::flush();
   }
 

@@ -61,8 +61,12 @@ protected:
   }
   void TearDown() override {
     Fl_Double_Window* window = app->mainWindow;
+    Fl_Text_Buffer* buffer = app->codeBuffer;
     app.reset();
+    // The program keeps both until it ends; a test that makes one window
+    // after another frees them, the editor (which lets go of its buffer) first.
     delete window;
+    delete buffer;
   }
 
   std::string Convert(const std::string& code, int item) {
