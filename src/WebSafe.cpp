@@ -57,7 +57,9 @@ struct EntityTable {
 constexpr EntityTable Entities;
 
 // Bytes each marked character adds to the output, beyond its own.
-constexpr unsigned char Extra(char c) { return Entities.length[static_cast<unsigned char>(c)] - 1; }
+constexpr unsigned char Extra(char c) {
+  return Entities.length[static_cast<unsigned char>(c)] - 1;
+}
 
 std::size_t EscapedSizePortable(const char* p, const char* end) {
   std::size_t size = static_cast<std::size_t>(end - p);
@@ -120,9 +122,12 @@ __attribute__((target("sse2"))) std::size_t EscapedSizeSse2(const char* p, const
   __m128i sums = _mm_setzero_si128();
   for (; end - p >= 16; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i amp = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_set1_epi8(Extra('&')));
-    const __m128i lt = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_set1_epi8(Extra('<')));
-    const __m128i gt = _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_set1_epi8(Extra('>')));
+    const __m128i amp =
+        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_set1_epi8(Extra('&')));
+    const __m128i lt =
+        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_set1_epi8(Extra('<')));
+    const __m128i gt =
+        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_set1_epi8(Extra('>')));
     const __m128i slash =
         _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), _mm_set1_epi8(Extra('/')));
     const __m128i extra = _mm_or_si128(_mm_or_si128(amp, lt), _mm_or_si128(gt, slash));
@@ -247,10 +252,13 @@ std::size_t EscapedSize(std::string_view code, WebSafeScan scan) {
   const char* const end = p + code.size();
   switch (scan) {
 #ifdef WEBSAFE_X86
-  case WebSafeScan::Avx2: return EscapedSizeAvx2(p, end);
-  case WebSafeScan::Sse2: return EscapedSizeSse2(p, end);
+  case WebSafeScan::Avx2:
+    return EscapedSizeAvx2(p, end);
+  case WebSafeScan::Sse2:
+    return EscapedSizeSse2(p, end);
 #endif
-  default: return EscapedSizePortable(p, end);
+  default:
+    return EscapedSizePortable(p, end);
   }
 }
 
@@ -259,10 +267,13 @@ char* WriteEscaped(std::string_view code, char* out, WebSafeScan scan) {
   const char* const end = p + code.size();
   switch (scan) {
 #ifdef WEBSAFE_X86
-  case WebSafeScan::Avx2: return WriteEscapedAvx2(p, end, out);
-  case WebSafeScan::Sse2: return WriteEscapedSse2(p, end, out);
+  case WebSafeScan::Avx2:
+    return WriteEscapedAvx2(p, end, out);
+  case WebSafeScan::Sse2:
+    return WriteEscapedSse2(p, end, out);
 #endif
-  default: return WriteEscapedPortable(p, end, out);
+  default:
+    return WriteEscapedPortable(p, end, out);
   }
 }
 
@@ -287,9 +298,12 @@ WebSafeScan DetectFastestScan() {
 
 bool WebSafeScanAvailable(WebSafeScan scan) {
   switch (scan) {
-  case WebSafeScan::Portable: return true;
-  case WebSafeScan::Sse2: return WebSafeFastestScan() != WebSafeScan::Portable;
-  case WebSafeScan::Avx2: return WebSafeFastestScan() == WebSafeScan::Avx2;
+  case WebSafeScan::Portable:
+    return true;
+  case WebSafeScan::Sse2:
+    return WebSafeFastestScan() != WebSafeScan::Portable;
+  case WebSafeScan::Avx2:
+    return WebSafeFastestScan() == WebSafeScan::Avx2;
   }
   return false;
 }
@@ -301,9 +315,12 @@ WebSafeScan WebSafeFastestScan() {
 
 const char* WebSafeScanName(WebSafeScan scan) {
   switch (scan) {
-  case WebSafeScan::Portable: return "Portable";
-  case WebSafeScan::Sse2: return "Sse2";
-  case WebSafeScan::Avx2: return "Avx2";
+  case WebSafeScan::Portable:
+    return "Portable";
+  case WebSafeScan::Sse2:
+    return "Sse2";
+  case WebSafeScan::Avx2:
+    return "Avx2";
   }
   return "";
 }

@@ -14,11 +14,20 @@ std::string Reference(const std::string& code, const std::string& className) {
   std::string out = "<pre><code class=\"" + className + "\">";
   for (char c : code) {
     switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '/': out += "&#x2F;"; break;
-    default: out += c;
+    case '&':
+      out += "&amp;";
+      break;
+    case '<':
+      out += "&lt;";
+      break;
+    case '>':
+      out += "&gt;";
+      break;
+    case '/':
+      out += "&#x2F;";
+      break;
+    default:
+      out += c;
     }
   }
   // After a lone CR the closing line break is a CR too: a browser reads CR LF as one.

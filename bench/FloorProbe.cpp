@@ -1,0 +1,66 @@
+// The floor under Convert: the same window size, an editor holding the same
+// code, and a button where Convert is. A click sets the editor's text to the
+// fragment Convert would make, prepared before the click, and puts it on the
+// clipboard through the same selection handling as the program. What is left
+// is what FLTK and the X server cost for a text of that size.
+//
+//   vornfltk_floor_probe CODE_FILE FRAGMENT_FILE
+
+#include "LargeSelection.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Button.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Probe {
+  Fl_Text_Buffer* buffer = nullptr;
+  std::string fragment;
+};
+
+void SetAndCopy(Fl_Widget*, void* data) {
+  Probe* probe = static_cast<Probe*>(data);
+  probe->buffer->text(probe->fragment.c_str());
+  Fl::copy(probe->fragment.data(), static_cast<int>(probe->fragment.size()), 1,
+           Fl::clipboard_plain_text);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s CODE_FILE FRAGMENT_FILE\n", argv[0]);
+    return 2;
+  }
+  Probe probe;
+  probe.fragment = ReadFile(argv[2]);
+
+  Fl_Window::default_xclass("VORNFLTK_FLOOR");
+  Fl_Double_Window window(300, 400, "floor");
+  Fl_Button button(5, 5, 80, 20, "Copy");
+  button.callback(SetAndCopy, &probe);
+  Fl_Text_Editor editor(5, 30, 290, 365);
+  editor.textfont(FL_COURIER);
+  editor.textsize(11);
+  probe.buffer = new Fl_Text_Buffer();
+  editor.buffer(probe.buffer);
+  probe.buffer->text(ReadFile(argv[1]).c_str());
+  window.end();
+  window.resizable(editor);
+  window.show();
+  InstallLargeSelectionTransfers();
+  return Fl::run();
+}

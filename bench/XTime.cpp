@@ -1,0 +1,232 @@
+// Stopwatch for the X11 timings of bench/x11-timing.sh. It times what a user
+// waits for and leaves the acting to the real tools: xdotool clicks, xclip
+// reads the clipboard as any other program would.
+//
+//   vornfltk_xtime startup PROGRAM [ARGS...]
+//       Runs the program and prints the milliseconds from exec to the mapping
+//       of its first top-level window; then ends it.
+//   vornfltk_xtime click PID WINDOW X Y EXPECTED_FILE
+//       Waits until process PID is idle, then clicks at X,Y in WINDOW with
+//       xdotool and prints the milliseconds from the button's release until
+//       xclip, started once the clipboard has a new owner, has read the whole
+//       clipboard; checks that it read
+//       exactly EXPECTED_FILE. Also prints the process's peak resident memory
+//       from the click on, in KiB.
+//   vornfltk_xtime idle PID
+//       Returns once process PID has used no processor time for a while.
+//   vornfltk_xtime fragment INPUT_FILE CLASS
+//       Writes the fragment that Convert makes of INPUT_FILE to stdout.
+
+#include "WebSafe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+[[noreturn]] void Fail(const std::string& message) {
+  std::fprintf(stderr, "vornfltk_xtime: %s\n", message.c_str());
+  std::exit(1);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in)
+    Fail("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, int stdoutFd = -1) {
+  std::vector<char*> args;
+  for (const std::string& a : argv)
+    args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid < 0)
+    Fail("fork failed");
+  if (pid == 0) {
+    if (stdoutFd >= 0)
+      dup2(stdoutFd, STDOUT_FILENO);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int WaitFor(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// User plus system time of the process, in clock ticks.
+long long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos)
+    Fail("process " + std::to_string(pid) + " is gone");
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long long utime = 0, stime = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14)
+      utime = std::stoll(field);
+    if (i == 15)
+      stime = std::stoll(field);
+  }
+  return utime + stime;
+}
+
+void WaitUntilIdle(pid_t pid) {
+  long long last = CpuTicks(pid);
+  int quiet = 0;
+  while (quiet < 5) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const long long now = CpuTicks(pid);
+    quiet = now == last ? quiet + 1 : 0;
+    last = now;
+  }
+}
+
+long StatusKiB(pid_t pid, const char* key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.compare(0, std::strlen(key), key) == 0)
+      return std::stol(line.substr(std::strlen(key) + 1));
+  }
+  return -1;
+}
+
+int Startup(const std::vector<std::string>& argv) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    Fail("cannot open the display");
+  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+  XSync(display, False);
+  const Clock::time_point start = Clock::now();
+  const pid_t pid = Spawn(argv);
+  for (;;) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (event.type == MapNotify && !event.xmap.override_redirect)
+      break;
+  }
+  std::printf("%.1f\n", MillisecondsSince(start));
+  kill(pid, SIGTERM);
+  WaitFor(pid);
+  XCloseDisplay(display);
+  return 0;
+}
+
+int Click(pid_t pid, const std::string& window, const std::string& x, const std::string& y,
+          const std::string& expectedFile) {
+  const std::string expected = ReadFile(expectedFile);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    Fail("cannot open the display");
+  const Atom clipboard = XInternAtom(display, "CLIPBOARD", False);
+
+  WaitUntilIdle(pid);
+  // Peak resident memory counts from here: writing 5 resets the high-water mark.
+  {
+    std::ofstream reset("/proc/" + std::to_string(pid) + "/clear_refs");
+    reset << "5";
+  }
+  const long baseKiB = StatusKiB(pid, "VmRSS:");
+  const Window oldOwner = XGetSelectionOwner(display, clipboard);
+
+  // The button acts on release, so the press goes first, untimed, and the
+  // clock starts as the release is sent. xdotool lingers after sending an
+  // event; it is not waited for.
+  if (WaitFor(Spawn({"xdotool", "mousemove", "--window", window, x, y, "mousedown", "1"})) != 0)
+    Fail("xdotool failed");
+  const Clock::time_point start = Clock::now();
+  const pid_t release = Spawn({"xdotool", "mouseup", "1"});
+  while (XGetSelectionOwner(display, clipboard) == oldOwner) {
+    if (MillisecondsSince(start) > 120000)
+      Fail("the clipboard never changed owner");
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  const double ownedMs = MillisecondsSince(start);
+
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0)
+    Fail("pipe failed");
+  const pid_t reader =
+      Spawn({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}, pipeFds[1]);
+  close(pipeFds[1]);
+  std::size_t received = 0;
+  bool same = true;
+  std::vector<char> chunk(1 << 20);
+  for (;;) {
+    const ssize_t n = read(pipeFds[0], chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    if (received + static_cast<std::size_t>(n) > expected.size() ||
+        std::memcmp(expected.data() + received, chunk.data(), static_cast<std::size_t>(n)) != 0)
+      same = false;
+    received += static_cast<std::size_t>(n);
+  }
+  close(pipeFds[0]);
+  const int readerStatus = WaitFor(reader);
+  const double totalMs = MillisecondsSince(start);
+  if (WaitFor(release) != 0)
+    Fail("xdotool failed");
+  const long peakKiB = StatusKiB(pid, "VmHWM:");
+  XCloseDisplay(display);
+
+  if (readerStatus != 0 || !same || received != expected.size())
+    Fail("xclip read " + std::to_string(received) + " bytes, expected " +
+         std::to_string(expected.size()) + (same ? "" : ", and they differ"));
+  std::printf("%.1f ms total, %.1f ms to the new clipboard owner, peak %ld KiB, before %ld KiB\n",
+              totalMs, ownedMs, peakKiB, baseKiB);
+  return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && args[0] == "startup")
+    return Startup({args.begin() + 1, args.end()});
+  if (args.size() == 6 && args[0] == "click")
+    return Click(std::stoi(args[1]), args[2], args[3], args[4], args[5]);
+  if (args.size() == 2 && args[0] == "idle") {
+    WaitUntilIdle(std::stoi(args[1]));
+    return 0;
+  }
+  if (args.size() == 3 && args[0] == "fragment") {
+    const std::string fragment = WebSafeFragment(ReadFile(args[1]), args[2]);
+    std::fwrite(fragment.data(), 1, fragment.size(), stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "usage: see the comment at the top of bench/XTime.cpp\n");
+  return 2;
+}

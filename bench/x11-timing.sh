@@ -1,0 +1,113 @@
+#!/bin/sh
+# The whole Convert and the start-up in the real window, under a private Xvfb,
+# each against its floor measured in the same run.
+#
+#   sh bench/x11-timing.sh BUILD_DIR [SIZES_IN_MB...]
+#
+# Convert: N MB of C headers are pasted into the editor (xclip serves them,
+# Ctrl+V takes them), Convert gets a real click, and the time runs until
+# xclip, another client, has read the whole result from the clipboard. Floor:
+# vornfltk_floor_probe sets the same result into an editor holding the same
+# code and puts it on the clipboard, without converting. Start-up: exec to the
+# mapped window, against a bare FLTK program with one empty 300 x 400 window.
+set -eu
+
+build=${1:?usage: x11-timing.sh BUILD_DIR [SIZES_IN_MB...]}
+shift
+sizes=${*:-0.001 1 10 50}
+program=$build/vornfltk
+xtime=$build/bench/vornfltk_xtime
+probe=$build/bench/vornfltk_floor_probe
+bare=$build/bench/vornfltk_bare_window
+for tool in Xvfb xdotool xclip; do
+  command -v $tool >/dev/null || { echo "$tool is missing: run make bench, which installs it"; exit 1; }
+done
+
+work=$(mktemp -d)
+server=""
+app=""
+cleanup() {
+  [ -n "$app" ] && kill "$app" 2>/dev/null
+  [ -n "$server" ] && kill "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+server=$!
+while [ ! -s "$work/display" ]; do sleep 0.1; done
+DISPLAY=:$(cat "$work/display")
+export DISPLAY
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ms() { sed 's/ ms total.*//'; }
+
+window_of() { xdotool search --sync --class "$1" | head -n 1; }
+
+# Code: every header under /usr/include, in a fixed order, cut to size.
+largest=$(printf '%s\n' $sizes | sort -g | tail -n 1)
+find /usr/include -type f | LC_ALL=C sort | xargs cat 2>/dev/null |
+  head -c "$(awk "BEGIN { printf \"%d\", $largest * 1000000 }")" >"$work/all" || true
+
+convert_once() { # input expected
+  "$program" &
+  app=$!
+  wid=$(window_of VORNFLTK)
+  xclip -selection clipboard -i "$1"
+  xdotool windowfocus --sync "$wid"
+  xdotool mousemove --window "$wid" 150 200 click 1
+  xdotool key ctrl+v
+  "$xtime" idle "$app"
+  "$xtime" click "$app" "$wid" 45 15 "$2"
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
+}
+
+floor_once() { # input expected
+  "$probe" "$1" "$2" &
+  app=$!
+  wid=$(window_of VORNFLTK_FLOOR)
+  "$xtime" click "$app" "$wid" 45 15 "$2"
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
+}
+
+echo "Convert against the floor (median of the runs; peak memory of the last Convert run)"
+printf '%-8s %12s %12s %7s %14s %10s\n' "MB" "Convert ms" "floor ms" "ratio" "peak RSS MiB" "peak/input"
+for size in $sizes; do
+  bytes=$(awk "BEGIN { printf \"%d\", $size * 1000000 }")
+  head -c "$bytes" "$work/all" >"$work/code"
+  "$xtime" fragment "$work/code" cpp >"$work/expected"
+  runs=5
+  [ "$bytes" -ge 10000000 ] && runs=3
+  [ "$bytes" -ge 50000000 ] && runs=2
+  : >"$work/convert"
+  : >"$work/floor"
+  i=0
+  while [ $i -lt $runs ]; do
+    convert_once "$work/code" "$work/expected" >>"$work/convert"
+    floor_once "$work/code" "$work/expected" >>"$work/floor"
+    i=$((i + 1))
+  done
+  c=$(ms <"$work/convert" | median)
+  f=$(ms <"$work/floor" | median)
+  peak=$(tail -n 1 "$work/convert" | sed 's/.*peak \([0-9]*\) KiB.*/\1/')
+  awk -v n="$size" -v c="$c" -v f="$f" -v p="$peak" -v b="$bytes" 'BEGIN {
+    printf "%-8s %12.1f %12.1f %7.2f %14.1f %10.2f\n", n, c, f, c / f, p / 1024, p * 1024 / b }'
+done
+
+echo
+echo "Start-up, exec to the mapped window (median of 15 runs each, taken in turns)"
+: >"$work/bare"
+: >"$work/app"
+i=0
+while [ $i -lt 15 ]; do
+  "$xtime" startup "$bare" >>"$work/bare"
+  "$xtime" startup "$program" >>"$work/app"
+  i=$((i + 1))
+done
+b=$(median <"$work/bare")
+a=$(median <"$work/app")
+awk -v a="$a" -v b="$b" 'BEGIN { printf "vornfltk %.1f ms, bare FLTK window %.1f ms, ratio %.2f\n", a, b, a / b }'
