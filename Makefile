@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test package fuzz clean
+.PHONY: all deps test-deps build run test package fuzz bench clean
 
 all: build
 
@@ -41,6 +41,16 @@ fuzz: test-deps
 	cmake --build $(BUILD) -j $(JOBS) --target websafe_fuzzer
 	sh tests/fuzz/run-fuzzer.sh $(BUILD)/tests/fuzz/websafe_fuzzer tests/fuzz/corpus \
 	  $(BUILD)/fuzz $(FUZZ_SECONDS)
+
+# The benchmarks in a Release build of their own (-O2), so that no timing comes
+# from the test build; then the X11 timings of the real window.
+BENCH_BUILD ?= build-bench
+bench: test-deps
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
+	  -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON -DREQUIRE_TESTS=ON
+	cmake --build $(BENCH_BUILD) -j $(JOBS)
+	./$(BENCH_BUILD)/bench/vornfltk_bench
+	sh bench/x11-timing.sh $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD)
