@@ -18,8 +18,8 @@ std::size_t SelectionOnePieceLimit() {
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // FLTK 1.3's own selection state on X11. The paste receiver and the text this
@@ -181,6 +181,10 @@ struct Outgoing {
 
 std::vector<Outgoing> outgoing;
 
+// Requestor windows whose structure events now reach this program. FLTK
+// would take their destruction for a crashed input method server.
+std::unordered_set<Window> watched;
+
 constexpr std::size_t PieceSize = 1 << 20;
 
 // A requestor that vanished without deleting its property never asks again.
@@ -217,6 +221,7 @@ bool StartSending(const XSelectionRequestEvent& request) {
                               std::string(fl_selection_buffer[slot], length), 0, Clock::now()});
 
   WatchProperties(request.requestor, StructureNotifyMask);
+  watched.insert(request.requestor);
   const long size = static_cast<long>(length);
   XChangeProperty(fl_display, request.requestor, property, Names().incr, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size), 1);
@@ -253,11 +258,10 @@ bool SendNextPiece(const XPropertyEvent& event) {
 }
 
 bool ForgetRequestor(Window window) {
-  const std::size_t before = outgoing.size();
   outgoing.erase(std::remove_if(outgoing.begin(), outgoing.end(),
                                 [window](const Outgoing& t) { return t.requestor == window; }),
                  outgoing.end());
-  return outgoing.size() != before;
+  return watched.erase(window) != 0;
 }
 
 int HandleXEvent(void* native, void*) {

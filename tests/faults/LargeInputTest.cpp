@@ -249,8 +249,16 @@ TEST_F(LargeInputTest, HostileBytesArePastedConvertedAndCopiedAsTheEditorHoldsTh
 TEST_F(LargeInputTest, LargePastesArriveWholeAndTheirResultsReachOtherPrograms) {
   for (std::size_t size : {1u << 20, 10'000'000u, 50'000'000u}) {
     SCOPED_TRACE(size);
+    // Offered with CR LF line ends, which arrive as LF however large the paste.
     const std::string code = CodeOfSize(size);
-    OfferOnClipboard(code);
+    std::string offered;
+    offered.reserve(size + size / 32);
+    for (char c : code) {
+      if (c == '\n')
+        offered += '\r';
+      offered += c;
+    }
+    OfferOnClipboard(offered);
     app->codeBuffer->text("");
     PasteAndWait(size);
     ASSERT_EQ(static_cast<std::size_t>(app->codeBuffer->length()), size);
