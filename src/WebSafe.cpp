@@ -351,6 +351,22 @@ char* WriteWebSafeFragment(char* out, std::string_view code, std::string_view cl
   return out;
 }
 
+std::size_t WebSafeFragmentSize(SplitText code, std::string_view className) {
+  const WebSafeScan scan = WebSafeFastestScan();
+  return OpenTagStart.size() + className.size() + OpenTagEnd.size() + EscapedSize(code.head, scan) +
+         EscapedSize(code.tail, scan) + CloseText.size();
+}
+
+char* WriteWebSafeFragment(char* out, SplitText code, std::string_view className) {
+  const WebSafeScan scan = WebSafeFastestScan();
+  out = Put(out, OpenTagStart);
+  out = Put(out, className);
+  out = Put(out, OpenTagEnd);
+  out = WriteEscaped(code.head, out, scan);
+  out = WriteEscaped(code.tail, out, scan);
+  return Put(out, CloseText);
+}
+
 std::string WebSafeFragment(std::string_view code, std::string_view className) {
   const WebSafeScan scan = WebSafeFastestScan();
   std::string result(WebSafeFragmentSize(code, className, scan), '\0');

@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "LargeSelection.h"
 #include "LongLines.h"
+#include "StoredText.h"
 #include "WebSafe.h"
 
 #include <FL/Fl.H>
@@ -16,6 +17,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <memory>
 
 namespace {
 
@@ -132,24 +134,27 @@ void wMain::WidgetCallback(Fl_Widget* widget) {
   if (length == 0)
     return;
 
-  char* code = codeBuffer->text();
-  const std::string result =
-      WebSafeFragment({code, static_cast<std::size_t>(length)},
-                      ClassNameAt(languageChoice ? languageChoice->value() : -1));
-  std::free(code);
+  // The code is read where the buffer keeps it, and the result written once
+  // into a buffer of its exact size, left uninitialised until then.
+  const SplitText code = StoredText(*codeBuffer);
+  const char* className = ClassNameAt(languageChoice ? languageChoice->value() : -1);
+  const std::size_t size = WebSafeFragmentSize(code, className);
 
   // The editor and the toolkit's clipboard count bytes in an int.
-  if (result.size() > static_cast<std::size_t>(INT_MAX)) {
+  if (size > static_cast<std::size_t>(INT_MAX)) {
     fl_message_font(FL_FREE_FONT, 11);
     fl_message("The result of %d MB is too large for the editor and the clipboard; the code "
                "was left as it is.",
-               static_cast<int>(result.size() >> 20));
+               static_cast<int>(size >> 20));
     return;
   }
 
+  const std::unique_ptr<char[]> result(new char[size + 1]);
+  *WriteWebSafeFragment(result.get(), code, className) = '\0';
+
   // One replace of the whole text keeps the conversion a single undo step.
-  codeBuffer->replace(0, length, result.c_str());
-  Fl::copy(result.data(), static_cast<int>(result.size()), 1, Fl::clipboard_plain_text);
+  codeBuffer->replace(0, length, result.get());
+  Fl::copy(result.get(), static_cast<int>(size), 1, Fl::clipboard_plain_text);
   // A click on Convert takes the keyboard focus; Ctrl+Z and typing belong to
   // the editor.
   codeEditor->take_focus();

@@ -112,4 +112,21 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   ExpectEveryScanGives(slashes, "cpp");
 }
 
+// The editor keeps its text in two pieces around a gap; converting them as
+// they lie must give the bytes of the joined text, wherever the gap is.
+TEST(WebSafeScan, TwoPiecesGiveTheFragmentOfTheJoinedText) {
+  std::string code;
+  for (int i = 0; i < 150; ++i)
+    code += "a/<b>&c"[i % 7];
+  for (std::size_t gap = 0; gap <= code.size(); ++gap) {
+    const SplitText pieces{std::string_view(code).substr(0, gap),
+                           std::string_view(code).substr(gap)};
+    std::string out(WebSafeFragmentSize(pieces, "bash"), '\0');
+    char* const end = WriteWebSafeFragment(out.data(), pieces, "bash");
+    SCOPED_TRACE("gap at " + std::to_string(gap));
+    EXPECT_EQ(static_cast<std::size_t>(end - out.data()), out.size());
+    EXPECT_EQ(out, Reference(code, "bash"));
+  }
+}
+
 } // namespace
