@@ -206,9 +206,12 @@ __attribute__((target("avx2"))) std::size_t EscapedSizeAvx2(const char* p, const
   return size - static_cast<std::size_t>(end - p) + EscapedSizePortable(p, end);
 }
 
-__attribute__((target("avx2,popcnt,bmi"))) char* WriteEscapedAvx2(const char* p, const char* end,
-                                                                  char* out) {
-  while (end - p >= 64) {
+// Runs the block loop from p while p is before stop and 64 bytes of the code
+// remain, and leaves p where it stopped. Its stores reach at most 32 bytes past
+// the output of the blocks it did.
+__attribute__((target("avx2,popcnt,bmi"))) char* EscapeBlocksAvx2(const char*& p, const char* stop,
+                                                                  const char* end, char* out) {
+  while (p < stop && end - p >= 64) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     unsigned marks = static_cast<unsigned>(_mm256_movemask_epi8(MarksAvx2(v)));
     if (!marks) {
@@ -242,7 +245,47 @@ __attribute__((target("avx2,popcnt,bmi"))) char* WriteEscapedAvx2(const char* p,
     out += blockEnd - p;
     p = blockEnd;
   }
+  return out;
+}
+
+__attribute__((target("avx2,popcnt,bmi"))) char* WriteEscapedAvx2(const char* p, const char* end,
+                                                                  char* out) {
+  out = EscapeBlocksAvx2(p, end, end, out);
   return WriteEscapedSse2(p, end, out);
+}
+
+// An output larger than the caches goes out to memory whatever we do; plain
+// stores would first read every line they fill. So a large output is made a
+// chunk at a time in a buffer that stays in the first-level cache and copied
+// out with streaming stores, which skip that read and leave the caches alone.
+constexpr std::size_t StreamingOutputSize = std::size_t{8} << 20;
+constexpr std::size_t StageChunk = 4096;
+
+__attribute__((target("avx2,popcnt,bmi"))) char*
+WriteEscapedAvx2Streaming(const char* p, const char* end, char* out) {
+  alignas(32) char stage[6 * StageChunk + 512];
+  std::size_t kept = 0;
+  for (;;) {
+    const char* const before = p;
+    const char* const stop =
+        end - p > static_cast<std::ptrdiff_t>(StageChunk) ? p + StageChunk : end;
+    const char* const staged = EscapeBlocksAvx2(p, stop, end, stage + kept);
+    if (p == before)
+      break;
+    const std::size_t ready = static_cast<std::size_t>(staged - stage);
+    std::size_t done = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
+    done = done < ready ? done : ready;
+    std::memcpy(out, stage, done);
+    out += done;
+    for (; done + 32 <= ready; done += 32, out += 32)
+      _mm256_stream_si256(reinterpret_cast<__m256i*>(out),
+                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stage + done)));
+    kept = ready - done;
+    std::memmove(stage, stage + done, kept);
+  }
+  _mm_sfence();
+  std::memcpy(out, stage, kept);
+  return WriteEscapedSse2(p, end, out + kept);
 }
 
 #endif
@@ -253,6 +296,7 @@ std::size_t EscapedSize(std::string_view code, WebSafeScan scan) {
   switch (scan) {
 #ifdef WEBSAFE_X86
   case WebSafeScan::Avx2:
+  case WebSafeScan::Avx2Streaming:
     return EscapedSizeAvx2(p, end);
   case WebSafeScan::Sse2:
     return EscapedSizeSse2(p, end);
@@ -268,7 +312,11 @@ char* WriteEscaped(std::string_view code, char* out, WebSafeScan scan) {
   switch (scan) {
 #ifdef WEBSAFE_X86
   case WebSafeScan::Avx2:
+    if (code.size() >= StreamingOutputSize)
+      return WriteEscapedAvx2Streaming(p, end, out);
     return WriteEscapedAvx2(p, end, out);
+  case WebSafeScan::Avx2Streaming:
+    return WriteEscapedAvx2Streaming(p, end, out);
   case WebSafeScan::Sse2:
     return WriteEscapedSse2(p, end, out);
 #endif
@@ -303,6 +351,7 @@ bool WebSafeScanAvailable(WebSafeScan scan) {
   case WebSafeScan::Sse2:
     return WebSafeFastestScan() != WebSafeScan::Portable;
   case WebSafeScan::Avx2:
+  case WebSafeScan::Avx2Streaming:
     return WebSafeFastestScan() == WebSafeScan::Avx2;
   }
   return false;
@@ -321,6 +370,8 @@ const char* WebSafeScanName(WebSafeScan scan) {
     return "Sse2";
   case WebSafeScan::Avx2:
     return "Avx2";
+  case WebSafeScan::Avx2Streaming:
+    return "Avx2Streaming";
   }
   return "";
 }

@@ -8,7 +8,8 @@
 
 namespace {
 
-const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2};
+const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2,
+                                WebSafeScan::Avx2Streaming};
 
 std::string Reference(const std::string& code, const std::string& className) {
   std::string out = "<pre><code class=\"" + className + "\">";
@@ -96,7 +97,8 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   std::mt19937 random(20240607);
   for (int percent : {0, 1, 5, 15, 30, 50, 80, 100}) {
     for (int round = 0; round < 40; ++round) {
-      const std::size_t length = random() % 3000;
+      // The last rounds span several of the streaming scan's 4 KiB chunks.
+      const std::size_t length = random() % (round < 35 ? 3000 : 20000);
       std::string code(length, ' ');
       for (char& c : code) {
         if (static_cast<int>(random() % 100) < percent)
@@ -110,6 +112,12 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   }
   const std::string slashes(1 << 16, '/');
   ExpectEveryScanGives(slashes, "cpp");
+
+  // From 8 MiB on, the fastest scan streams its output.
+  std::string large(9 << 20, 'x');
+  for (std::size_t i = 0; i < large.size(); i += 1 + random() % 40)
+    large[i] = "&<>/"[random() % 4];
+  ExpectEveryScanGives(large, "cpp");
 }
 
 // The editor keeps its text in two pieces around a gap; converting them as
