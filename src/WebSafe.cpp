@@ -209,8 +209,11 @@ __attribute__((target("avx2"))) std::size_t EscapedSizeAvx2(const char* p, const
 // Runs the block loop from p while p is before stop and 64 bytes of the code
 // remain, and leaves p where it stopped. Its stores reach at most 32 bytes past
 // the output of the blocks it did.
-__attribute__((target("avx2,popcnt,bmi"))) char* EscapeBlocksAvx2(const char*& p, const char* stop,
-                                                                  const char* end, char* out) {
+__attribute__((target("avx2,popcnt,bmi"))) char*
+EscapeBlocksAvx2(const char*& from, const char* stop, const char* end, char* out) {
+  // A local cursor: stores through out may alias a caller's variable, which
+  // would force p to memory after every byte.
+  const char* p = from;
   while (p < stop && end - p >= 64) {
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     unsigned marks = static_cast<unsigned>(_mm256_movemask_epi8(MarksAvx2(v)));
@@ -245,6 +248,7 @@ __attribute__((target("avx2,popcnt,bmi"))) char* EscapeBlocksAvx2(const char*& p
     out += blockEnd - p;
     p = blockEnd;
   }
+  from = p;
   return out;
 }
 
