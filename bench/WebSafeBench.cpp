@@ -43,8 +43,10 @@ bool IsMarkupFile(const fs::path& path) {
                      [&](const char* e) { return ext == e; });
 }
 
-// Concatenates the matching files under roots, in sorted order so that every
-// run on one machine sees the same bytes, and repeats them up to `size`.
+// Concatenates the matching files under roots, root by root and in sorted
+// order within each, so that every run on one machine sees the same bytes, and
+// repeats them up to `size`. Later roots matter only where earlier ones hold
+// too little.
 std::string Gather(const std::vector<fs::path>& roots, bool (*wanted)(const fs::path&),
                    std::size_t size) {
   std::vector<fs::path> files;
@@ -52,6 +54,7 @@ std::string Gather(const std::vector<fs::path>& roots, bool (*wanted)(const fs::
     std::error_code error;
     if (!fs::is_directory(root, error))
       continue;
+    const std::size_t first = files.size();
     for (auto it = fs::recursive_directory_iterator(
              root, fs::directory_options::skip_permission_denied, error);
          it != fs::recursive_directory_iterator(); it.increment(error)) {
@@ -60,8 +63,8 @@ std::string Gather(const std::vector<fs::path>& roots, bool (*wanted)(const fs::
       if (it->is_regular_file(error) && !it->is_symlink(error) && wanted(it->path()))
         files.push_back(it->path());
     }
+    std::sort(files.begin() + static_cast<std::ptrdiff_t>(first), files.end());
   }
-  std::sort(files.begin(), files.end());
   std::string text;
   text.reserve(size);
   for (std::size_t pass = 0; text.size() < size && !files.empty(); ++pass) {
@@ -88,8 +91,8 @@ std::vector<Input> BuildInputs(std::size_t size) {
   return {
       {"Code", Gather(
                    {"/usr/include"}, [](const fs::path&) { return true; }, size)},
-      {"Markup",
-       Gather({"/usr/share/doc", "/usr/share/xml", "/usr/share/mime"}, IsMarkupFile, size)},
+      {"Markup", Gather({"/usr/share/doc", "/usr/share/xml", "/usr/share/mime", "/usr/share/X11"},
+                        IsMarkupFile, size)},
       {"Slashes", std::string(size, '/')},
   };
 }
