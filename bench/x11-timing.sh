@@ -44,10 +44,17 @@ ms() { sed 's/ ms total.*//'; }
 
 window_of() { xdotool search --sync --class "$1" | head -n 1; }
 
-# Code: every header under /usr/include, in a fixed order, cut to size.
+# Code: every header under /usr/include, in a fixed order, repeated as often
+# as the largest size needs and cut to it.
 largest=$(printf '%s\n' $sizes | sort -g | tail -n 1)
-find /usr/include -type f | LC_ALL=C sort | xargs cat 2>/dev/null |
-  head -c "$(awk "BEGIN { printf \"%d\", $largest * 1000000 }")" >"$work/all" || true
+largest_bytes=$(awk "BEGIN { printf \"%d\", $largest * 1000000 }")
+find /usr/include -type f | LC_ALL=C sort >"$work/headers"
+: >"$work/pool"
+while [ "$(wc -c <"$work/pool")" -lt "$largest_bytes" ]; do
+  xargs cat <"$work/headers" >>"$work/pool" 2>/dev/null || true
+done
+head -c "$largest_bytes" "$work/pool" >"$work/all"
+rm "$work/pool"
 
 convert_once() { # input expected
   "$program" &
