@@ -124,7 +124,8 @@ void PlainLoop(std::string& out, std::string_view code, std::string_view classNa
     else
       out.push_back(static_cast<char>(c));
   }
-  out += "\n</code></pre>\n";
+  // As the program does: after a lone CR the closing line break is a CR too.
+  out += !code.empty() && code.back() == '\r' ? "\r</code></pre>\n" : "\n</code></pre>\n";
 }
 
 void Transform(benchmark::State& state, std::string_view code, WebSafeScan scan) {
