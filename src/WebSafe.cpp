@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define WEBSAFE_X86 1
@@ -380,46 +381,60 @@ const char* WebSafeScanName(WebSafeScan scan) {
   return "";
 }
 
-std::size_t WebSafeFragmentSize(std::string_view code, std::string_view className,
-                                WebSafeScan scan) {
-  return OpenTagStart.size() + className.size() + OpenTagEnd.size() + EscapedSize(code, scan) +
-         CloseText.size();
+namespace {
+
+// The fragment of the text that the pieces make together, in their order.
+std::size_t FragmentSize(std::initializer_list<std::string_view> pieces,
+                         std::string_view className, WebSafeScan scan) {
+  std::size_t size = OpenTagStart.size() + className.size() + OpenTagEnd.size() + CloseText.size();
+  for (std::string_view piece : pieces)
+    size += EscapedSize(piece, scan);
+  return size;
 }
 
-std::size_t WebSafeFragmentSize(std::string_view code, std::string_view className) {
-  return WebSafeFragmentSize(code, className, WebSafeFastestScan());
-}
-
-char* WriteWebSafeFragment(char* out, std::string_view code, std::string_view className,
-                           WebSafeScan scan) {
+char* WriteFragment(char* out, std::initializer_list<std::string_view> pieces,
+                    std::string_view className, WebSafeScan scan) {
   out = Put(out, OpenTagStart);
   out = Put(out, className);
   out = Put(out, OpenTagEnd);
-  out = WriteEscaped(code, out, scan);
+  char last = '\0';
+  for (std::string_view piece : pieces) {
+    out = WriteEscaped(piece, out, scan);
+    if (!piece.empty())
+      last = piece.back();
+  }
   // HTML reads CR LF as one line break, so code that ends in a lone CR would
   // swallow the closing line feed and the page would show a line less. That
   // line break then takes the code's own form: CR CR reads as two.
   char* const closeStart = out;
   out = Put(out, CloseText);
-  if (!code.empty() && code.back() == '\r')
+  if (last == '\r')
     *closeStart = '\r';
   return out;
 }
 
+} // namespace
+
+std::size_t WebSafeFragmentSize(std::string_view code, std::string_view className,
+                                WebSafeScan scan) {
+  return FragmentSize({code}, className, scan);
+}
+
+std::size_t WebSafeFragmentSize(std::string_view code, std::string_view className) {
+  return FragmentSize({code}, className, WebSafeFastestScan());
+}
+
+char* WriteWebSafeFragment(char* out, std::string_view code, std::string_view className,
+                           WebSafeScan scan) {
+  return WriteFragment(out, {code}, className, scan);
+}
+
 std::size_t WebSafeFragmentSize(SplitText code, std::string_view className) {
-  const WebSafeScan scan = WebSafeFastestScan();
-  return OpenTagStart.size() + className.size() + OpenTagEnd.size() + EscapedSize(code.head, scan) +
-         EscapedSize(code.tail, scan) + CloseText.size();
+  return FragmentSize({code.head, code.tail}, className, WebSafeFastestScan());
 }
 
 char* WriteWebSafeFragment(char* out, SplitText code, std::string_view className) {
-  const WebSafeScan scan = WebSafeFastestScan();
-  out = Put(out, OpenTagStart);
-  out = Put(out, className);
-  out = Put(out, OpenTagEnd);
-  out = WriteEscaped(code.head, out, scan);
-  out = WriteEscaped(code.tail, out, scan);
-  return Put(out, CloseText);
+  return WriteFragment(out, {code.head, code.tail}, className, WebSafeFastestScan());
 }
 
 std::string WebSafeFragment(std::string_view code, std::string_view className) {

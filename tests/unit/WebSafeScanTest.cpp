@@ -1,3 +1,4 @@
+#include "ReferenceFragment.h"
 #include "WebSafe.h"
 
 #include <gtest/gtest.h>
@@ -10,30 +11,6 @@ namespace {
 
 const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2,
                                 WebSafeScan::Avx2Streaming};
-
-std::string Reference(const std::string& code, const std::string& className) {
-  std::string out = "<pre><code class=\"" + className + "\">";
-  for (char c : code) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '/':
-      out += "&#x2F;";
-      break;
-    default:
-      out += c;
-    }
-  }
-  // After a lone CR the closing line break is a CR too: a browser reads CR LF as one.
-  return out + (!code.empty() && code.back() == '\r' ? "\r" : "\n") + "</code></pre>\n";
-}
 
 // Writes with one scan into a buffer with guard bytes on both sides, so a
 // store that strays outside the fragment shows up as a changed guard.
@@ -52,7 +29,7 @@ std::string WriteGuarded(WebSafeScan scan, const std::string& code, const std::s
 }
 
 void ExpectEveryScanGives(const std::string& code, const std::string& className) {
-  const std::string expected = Reference(code, className);
+  const std::string expected = ReferenceFragment(code, className);
   for (WebSafeScan scan : AllScans) {
     if (!WebSafeScanAvailable(scan))
       continue;
@@ -123,17 +100,20 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
 // The editor keeps its text in two pieces around a gap; converting them as
 // they lie must give the bytes of the joined text, wherever the gap is.
 TEST(WebSafeScan, TwoPiecesGiveTheFragmentOfTheJoinedText) {
-  std::string code;
+  std::string markup;
   for (int i = 0; i < 150; ++i)
-    code += "a/<b>&c"[i % 7];
-  for (std::size_t gap = 0; gap <= code.size(); ++gap) {
-    const SplitText pieces{std::string_view(code).substr(0, gap),
-                           std::string_view(code).substr(gap)};
-    std::string out(WebSafeFragmentSize(pieces, "bash"), '\0');
-    char* const end = WriteWebSafeFragment(out.data(), pieces, "bash");
-    SCOPED_TRACE("gap at " + std::to_string(gap));
-    EXPECT_EQ(static_cast<std::size_t>(end - out.data()), out.size());
-    EXPECT_EQ(out, Reference(code, "bash"));
+    markup += "a/<b>&c"[i % 7];
+  // Ending in a lone CR changes the closing line break, wherever the CR lies.
+  for (const std::string& code : {markup, markup + "\r"}) {
+    for (std::size_t gap = 0; gap <= code.size(); ++gap) {
+      const SplitText pieces{std::string_view(code).substr(0, gap),
+                             std::string_view(code).substr(gap)};
+      std::string out(WebSafeFragmentSize(pieces, "bash"), '\0');
+      char* const end = WriteWebSafeFragment(out.data(), pieces, "bash");
+      SCOPED_TRACE("gap at " + std::to_string(gap) + " of " + std::to_string(code.size()));
+      EXPECT_EQ(static_cast<std::size_t>(end - out.data()), out.size());
+      EXPECT_EQ(out, ReferenceFragment(code, "bash"));
+    }
   }
 }
 
