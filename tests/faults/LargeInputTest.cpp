@@ -1,10 +1,11 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
-#include "AppLook.h"
 #include "LargeSelection.h"
 #include "LongLines.h"
 #include "Process.h"
+#include "ReferenceFragment.h"
+#include "WindowTest.h"
 #include "Xvfb.h"
 #include "wMain.h"
 
@@ -34,54 +35,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void Pump() {
-  Fl::wait(0.005);
-}
-
-std::string X(const std::vector<std::string>& argv, const std::string& input = {},
-              double timeoutSeconds = 120) {
-  ProcessResult r = RunProcess(argv, input, Pump, timeoutSeconds);
-  EXPECT_EQ(r.exitStatus, 0) << argv[0] << (r.timedOut ? " timed out" : "");
-  return r.output;
-}
-
-void OfferOnClipboard(const std::string& text) {
-  X({"xclip", "-i", "-selection", "clipboard"}, text);
-}
-std::string ReadClipboard() {
-  return X({"xclip", "-o", "-selection", "clipboard"});
-}
-
-std::string BufferText(Fl_Text_Buffer* buffer) {
-  char* text = buffer->text();
-  std::string s(text, static_cast<std::size_t>(buffer->length()));
-  std::free(text);
-  return s;
-}
-
-// Written apart from the program's transform, so that each checks the other.
 std::string Expected(const std::string& code, const std::string& className = "cpp") {
-  std::string out = "<pre><code class=\"" + className + "\">";
-  for (char c : code) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '/':
-      out += "&#x2F;";
-      break;
-    default:
-      out += c;
-    }
-  }
-  // After a lone CR the closing line break is a CR too: a browser reads CR LF as one.
-  return out + (!code.empty() && code.back() == '\r' ? "\r" : "\n") + "</code></pre>\n";
+  return ReferenceFragment(code, className);
 }
 
 std::string CodeOfSize(std::size_t size) {
@@ -110,27 +65,12 @@ std::size_t HeapInUse() {
 #endif
 }
 
-class LargeInputTest : public ::testing::Test {
+class LargeInputTest : public WindowTest {
 protected:
-  static void SetUpTestSuite() { ApplyAppLook(); }
   void SetUp() override {
-    app = std::make_unique<wMain>(0, nullptr);
-    while (!app->mainWindow->visible_r() || !fl_xid(app->mainWindow))
-      Fl::wait(0.01);
-    Fl::flush();
-    xid = std::to_string(fl_xid(app->mainWindow));
+    WindowTest::SetUp();
     X({"xdotool", "windowfocus", "--sync", xid});
     Click(150, 200); // into the editor
-  }
-  void TearDown() override {
-    Fl_Double_Window* window = app->mainWindow;
-    Fl_Text_Buffer* buffer = app->codeBuffer;
-    app.reset();
-    // The program keeps both until it ends; a test that makes one window
-    // after another frees them, the editor (which lets go of its buffer) first.
-    delete window;
-    delete buffer;
-    Fl::flush();
   }
 
   void Settle() {
@@ -205,9 +145,6 @@ protected:
     XCloseDisplay(display);
     return rows;
   }
-
-  std::unique_ptr<wMain> app;
-  std::string xid;
 };
 
 TEST_F(LargeInputTest, HostileBytesArePastedConvertedAndCopiedAsTheEditorHoldsThem) {

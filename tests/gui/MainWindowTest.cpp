@@ -1,8 +1,8 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
-#include "AppLook.h"
 #include "Process.h"
+#include "WindowTest.h"
 #include "Xvfb.h"
 #include "wMain.h"
 
@@ -15,28 +15,9 @@
 #include <FL/Fl_Tooltip.H>
 #include <FL/x.H>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace {
-
-void Pump() { Fl::wait(0.005); }
-
-std::string X(const std::vector<std::string>& argv, const std::string& input = {}) {
-  ProcessResult r = RunProcess(argv, input, Pump);
-  EXPECT_EQ(r.exitStatus, 0) << argv[0];
-  return r.output;
-}
-
-std::string ReadClipboard() { return X({"xclip", "-o", "-selection", "clipboard"}); }
-
-std::string BufferText(Fl_Text_Buffer* buffer) {
-  char* text = buffer->text();
-  std::string s(text);
-  std::free(text);
-  return s;
-}
 
 struct Geometry {
   int x, y, w, h;
@@ -49,26 +30,8 @@ std::ostream& operator<<(std::ostream& os, const Geometry& g) {
   return os << g.x << "," << g.y << " " << g.w << "x" << g.h;
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public WindowTest {
 protected:
-  static void SetUpTestSuite() { ApplyAppLook(); }
-  void SetUp() override {
-    app = std::make_unique<wMain>(0, nullptr);
-    while (!app->mainWindow->visible_r() || !fl_xid(app->mainWindow))
-      Fl::wait(0.01);
-    Fl::flush();
-    xid = std::to_string(fl_xid(app->mainWindow));
-  }
-  void TearDown() override {
-    Fl_Double_Window* window = app->mainWindow;
-    Fl_Text_Buffer* buffer = app->codeBuffer;
-    app.reset();
-    // The program keeps both until it ends; a test that makes one window
-    // after another frees them, the editor (which lets go of its buffer) first.
-    delete window;
-    delete buffer;
-  }
-
   std::string Convert(const std::string& code, int item) {
     app->codeBuffer->text(code.c_str());
     app->languageChoice->value(item);
@@ -82,9 +45,6 @@ protected:
     app->convertButton->do_callback();
     Fl::flush();
   }
-
-  std::unique_ptr<wMain> app;
-  std::string xid;
 };
 
 TEST_F(MainWindowTest, OpensWithTheLanguagesAndTheWindowProperties) {
