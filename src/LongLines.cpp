@@ -3,7 +3,9 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <unordered_set>
 
 namespace {
@@ -11,22 +13,33 @@ namespace {
 // The editors that wrap at present.
 std::unordered_set<const Fl_Text_Editor*> wrapping;
 
+bool ColumnsExceedLimit(const char* p, const char* end) {
+  int columns = 0;
+  for (; p != end; ++p) {
+    columns += *p == '\t' ? 8 : 1;
+    if (columns > LongLineColumns)
+      return true;
+  }
+  return false;
+}
+
 bool HasLongLine(Fl_Text_Buffer* buffer, int start, int end) {
-  if (end - start <= LongLineColumns / 8)
+  // No character is wider than a tab's eight columns, so a line of no more
+  // bytes than this cannot be long; nearly every line of code is that short,
+  // and only the line ends need finding for them.
+  constexpr std::ptrdiff_t ShortLineBytes = LongLineColumns / 8;
+  if (end - start <= ShortLineBytes)
     return false;
   char* text = buffer->text_range(start, end);
+  const char* p = text;
+  const char* const stop = text + (end - start);
   bool found = false;
-  int columns = 0;
-  for (int i = 0; i < end - start; ++i) {
-    if (text[i] == '\n') {
-      columns = 0;
-      continue;
-    }
-    columns += text[i] == '\t' ? 8 : 1;
-    if (columns > LongLineColumns) {
-      found = true;
-      break;
-    }
+  while (!found && p < stop) {
+    const char* lineEnd = static_cast<const char*>(std::memchr(p, '\n', stop - p));
+    if (!lineEnd)
+      lineEnd = stop;
+    found = lineEnd - p > ShortLineBytes && ColumnsExceedLimit(p, lineEnd);
+    p = lineEnd + 1;
   }
   std::free(text);
   return found;
