@@ -8,13 +8,10 @@ cd "$(dirname "$0")/.."
 exe=$(pwd)/${EXE:-build/vornfltk}
 mb=${1:-50}
 work=$(mktemp -d)
-dpyfile=$work/display
-Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>"$dpyfile" >/dev/null 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; rm -rf "$work"' EXIT
-while [ ! -s "$dpyfile" ]; do sleep 0.1; done
-DISPLAY=:$(cat "$dpyfile")
-export DISPLAY
+. scripts/private-xvfb.sh
+server=""
+trap '[ -z "$server" ] || kill $server 2>/dev/null; rm -rf "$work"' EXIT
+start_private_xvfb "$work" || { echo "Xvfb did not start"; exit 1; }
 
 now() { date +%s.%N; }
 since() { echo "$(now) - $1" | bc; }

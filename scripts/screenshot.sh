@@ -7,14 +7,11 @@ cd "$(dirname "$0")/.."
 exe=${1:-build/vornfltk}
 out=docs/screenshot.png
 
-exec 3>&1
-dpyfile=$(mktemp)
-Xvfb -displayfd 4 -screen 0 800x600x24 -nolisten tcp 4>"$dpyfile" >/dev/null 2>&1 &
-server=$!
-trap 'kill $server 2>/dev/null; rm -f "$dpyfile"' EXIT
-while [ ! -s "$dpyfile" ]; do sleep 0.1; done
-DISPLAY=:$(cat "$dpyfile")
-export DISPLAY
+work=$(mktemp -d)
+. scripts/private-xvfb.sh
+server=""
+trap '[ -z "$server" ] || kill $server 2>/dev/null; rm -rf "$work"' EXIT
+start_private_xvfb "$work" || { echo "Xvfb did not start"; exit 1; }
 
 "$exe" &
 app=$!
@@ -29,4 +26,4 @@ xdotool mousemove --window "$win" 45 15 click 1
 sleep 0.5
 import -window "$win" "$out"
 kill $app
-echo "wrote $out" >&3
+echo "wrote $out"

@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "AppLook.h"
-#include "Process.h"
+#include "ReferenceFragment.h"
 #include "StoredText.h"
+#include "WindowTest.h"
 #include "wMain.h"
 
 #include <FL/Fl.H>
@@ -16,42 +17,12 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/x.H>
 
-#include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 
 namespace {
 
-std::string BufferText(Fl_Text_Buffer* buffer) {
-  char* text = buffer->text();
-  std::string s(text);
-  std::free(text);
-  return s;
-}
-
-std::string Escaped(const std::string& code) {
-  std::string out;
-  for (char c : code) {
-    switch (c) {
-    case '&':
-      out += "&amp;";
-      break;
-    case '<':
-      out += "&lt;";
-      break;
-    case '>':
-      out += "&gt;";
-      break;
-    case '/':
-      out += "&#x2F;";
-      break;
-    default:
-      out += c;
-    }
-  }
-  return "<pre><code class=\"cpp\">" + out + "\n</code></pre>\n";
-}
+std::string Escaped(const std::string& code) { return ReferenceFragment(code, "cpp"); }
 
 struct Edit {
   const char* name;
@@ -111,9 +82,7 @@ TEST(ConvertInPlace, WhereverTheGapIsConvertGivesTheWholeTextAndUndoesInOneStep)
     edit.apply(app.codeBuffer);
     fl_w_cb(app.convertButton, &app);
     EXPECT_EQ(BufferText(app.codeBuffer), Escaped(Code));
-    const ProcessResult clipboard =
-        RunProcess({"xclip", "-o", "-selection", "clipboard"}, {}, [] { Fl::wait(0.005); });
-    EXPECT_EQ(clipboard.output, Escaped(Code));
+    EXPECT_EQ(ReadClipboard(), Escaped(Code));
 
     int cursor = 0;
     ASSERT_TRUE(app.codeBuffer->undo(&cursor));

@@ -7,6 +7,7 @@ set -euo pipefail
 deb=$(realpath "$1")
 id=org.vornfltk.websafe
 fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../../scripts/private-xvfb.sh"
 
 root=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -69,12 +70,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$(command -v "$exec_line")" = /usr/bin/vornfltk ] ||
   fail "the menu entry's Exec=$exec_line is not the installed program"
 
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-server=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY
+start_private_xvfb "$work" || fail "Xvfb did not start"
 
 "$exec_line" &
 app=$!
