@@ -105,9 +105,12 @@ void wMain::createComponents() {
   mainWindow->end();
   mainWindow->resizable(editorFrame);
 
-  SetAppIcon(mainWindow);
   mainWindow->size_range(300, 400);
   mainWindow->show();
+  // Decoding the pictures and building the icon property would hold the
+  // window back; the server maps it while that is done.
+  Fl::flush();
+  SetAppIcon(mainWindow);
 }
 
 int wMain::Run() {
