@@ -16,7 +16,6 @@
 #include <FL/fl_ask.H>
 
 #include <climits>
-#include <cstdlib>
 #include <memory>
 
 namespace {
