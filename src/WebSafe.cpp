@@ -33,22 +33,18 @@ constexpr std::string_view CloseText = "\n</code></pre>\n";
 struct EntityTable {
   const char* entity[256] = {};
   unsigned char length[256] = {};
-  // Output bytes per input byte: the entity's length, or 1.
-  unsigned char width[256] = {};
   // Each entity, or the byte itself, in the low bytes of a little-endian word,
-  // so that one 8-byte store writes it whatever its length.
+  // so that one 8-byte store writes it whatever its length; the top byte holds
+  // that length, so the same load also says how far the output moves on.
   std::uint64_t padded[256] = {};
   constexpr EntityTable() {
-    for (int c = 0; c < 256; ++c) {
-      padded[c] = static_cast<std::uint64_t>(c);
-      width[c] = 1;
-    }
+    for (int c = 0; c < 256; ++c)
+      padded[c] = static_cast<std::uint64_t>(c) | std::uint64_t{1} << 56;
     for (const Replacement& r : ReplaceList) {
       const auto c = static_cast<unsigned char>(r.character);
       entity[c] = r.entity.data();
       length[c] = static_cast<unsigned char>(r.entity.size());
-      width[c] = length[c];
-      padded[c] = 0;
+      padded[c] = static_cast<std::uint64_t>(r.entity.size()) << 56;
       for (std::size_t i = 0; i < r.entity.size(); ++i)
         padded[c] |= static_cast<std::uint64_t>(static_cast<unsigned char>(r.entity[i])) << (8 * i);
     }
@@ -56,6 +52,14 @@ struct EntityTable {
 };
 
 constexpr EntityTable Entities;
+
+constexpr bool EntitiesFitPaddedWords() {
+  for (const Replacement& r : ReplaceList)
+    if (r.entity.size() > 7)
+      return false;
+  return true;
+}
+static_assert(EntitiesFitPaddedWords(), "an entity and its length must share one 8-byte word");
 
 // Bytes each marked character adds to the output, beyond its own.
 constexpr unsigned char Extra(char c) {
@@ -91,8 +95,12 @@ char* WriteEscapedPortable(const char* p, const char* end, char* out) {
 
 #ifdef WEBSAFE_X86
 
-inline void StorePadded(char* out, unsigned char c) {
-  std::memcpy(out, &Entities.padded[c], sizeof(std::uint64_t));
+// Stores c's entity, or c, and returns the end of it. The store writes eight
+// bytes, up to seven of them past that end, for later stores to overwrite.
+inline char* PutPadded(char* out, unsigned char c) {
+  const std::uint64_t word = Entities.padded[c];
+  std::memcpy(out, &word, sizeof word);
+  return out + (word >> 56);
 }
 
 // The vector paths share one shape. A block of W bytes is stored at `out` as
@@ -151,9 +159,7 @@ __attribute__((target("sse2"))) char* WriteEscapedSse2(const char* p, const char
     }
     if (PopCount16(marks) > 4) {
       for (const char* blockEnd = p + 16; p != blockEnd; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        StorePadded(out, c);
-        out += Entities.width[c];
+        out = PutPadded(out, static_cast<unsigned char>(*p));
       }
       continue;
     }
@@ -163,9 +169,7 @@ __attribute__((target("sse2"))) char* WriteEscapedSse2(const char* p, const char
     while (marks) {
       const char* mark = blockStart + __builtin_ctz(marks);
       out += mark - p;
-      const unsigned char c = static_cast<unsigned char>(*mark);
-      StorePadded(out, c);
-      out += Entities.length[c];
+      out = PutPadded(out, static_cast<unsigned char>(*mark));
       p = mark + 1;
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
@@ -207,88 +211,81 @@ __attribute__((target("avx2"))) std::size_t EscapedSizeAvx2(const char* p, const
   return size - static_cast<std::size_t>(end - p) + EscapedSizePortable(p, end);
 }
 
-// Runs the block loop from p while p is before stop and 64 bytes of the code
-// remain, and leaves p where it stopped. Its stores reach at most 32 bytes past
-// the output of the blocks it did.
-__attribute__((target("avx2,popcnt,bmi"))) char*
-EscapeBlocksAvx2(const char*& from, const char* stop, const char* end, char* out) {
+// Escapes the 32-byte block at p into out and moves p past it; 64 bytes of the
+// code must remain at p. Returns the end of the block's output; its stores
+// reach at most 32 bytes past that end.
+__attribute__((target("avx2,popcnt,bmi"), always_inline)) inline char*
+EscapeBlockAvx2(const char*& from, char* out) {
   // A local cursor: stores through out may alias a caller's variable, which
   // would force p to memory after every byte.
   const char* p = from;
-  while (p < stop && end - p >= 64) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    unsigned marks = static_cast<unsigned>(_mm256_movemask_epi8(MarksAvx2(v)));
-    if (!marks) {
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-      p += 32;
-      out += 32;
-      continue;
-    }
-    if (__builtin_popcount(marks) > 8) {
-      for (const char* blockEnd = p + 32; p != blockEnd; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        StorePadded(out, c);
-        out += Entities.width[c];
-      }
-      continue;
-    }
+  const char* const blockEnd = p + 32;
+  from = blockEnd;
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  unsigned marks = static_cast<unsigned>(_mm256_movemask_epi8(MarksAvx2(v)));
+  if (!marks) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-    const char* const blockStart = p;
-    const char* const blockEnd = p + 32;
-    while (marks) {
-      const char* mark = blockStart + __builtin_ctz(marks);
-      out += mark - p;
-      const unsigned char c = static_cast<unsigned char>(*mark);
-      StorePadded(out, c);
-      out += Entities.length[c];
-      p = mark + 1;
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
-      marks &= marks - 1;
-    }
-    out += blockEnd - p;
-    p = blockEnd;
+    return out + 32;
   }
-  from = p;
-  return out;
+  if (__builtin_popcount(marks) > 8) {
+    for (; p != blockEnd; ++p)
+      out = PutPadded(out, static_cast<unsigned char>(*p));
+    return out;
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+  const char* const blockStart = p;
+  while (marks) {
+    const char* mark = blockStart + __builtin_ctz(marks);
+    out = PutPadded(out + (mark - p), static_cast<unsigned char>(*mark));
+    p = mark + 1;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
+    marks &= marks - 1;
+  }
+  return out + (blockEnd - p);
 }
 
 __attribute__((target("avx2,popcnt,bmi"))) char* WriteEscapedAvx2(const char* p, const char* end,
                                                                   char* out) {
-  out = EscapeBlocksAvx2(p, end, end, out);
+  while (end - p >= 64)
+    out = EscapeBlockAvx2(p, out);
   return WriteEscapedSse2(p, end, out);
 }
 
 // An output larger than the caches goes out to memory whatever we do; plain
 // stores would first read every line they fill. So a large output is made a
-// chunk at a time in a buffer that stays in the first-level cache and copied
-// out with streaming stores, which skip that read and leave the caches alone.
+// block at a time in a small buffer that stays in the first-level cache, and
+// each whole 32 bytes of it goes out at once with a streaming store, which
+// skips that read and leaves the caches alone. Sending them block by block
+// lets the memory take them while the next block is escaped.
 constexpr std::size_t StreamingOutputSize = std::size_t{8} << 20;
-constexpr std::size_t StageChunk = 4096;
 
 __attribute__((target("avx2,popcnt,bmi"))) char*
 WriteEscapedAvx2Streaming(const char* p, const char* end, char* out) {
-  alignas(32) char stage[6 * StageChunk + 512];
-  std::size_t kept = 0;
-  for (;;) {
-    const char* const before = p;
-    const char* const stop =
-        end - p > static_cast<std::ptrdiff_t>(StageChunk) ? p + StageChunk : end;
-    const char* const staged = EscapeBlocksAvx2(p, stop, end, stage + kept);
-    if (p == before)
-      break;
+  // Room for what one block leaves over (under 32 bytes), its largest output
+  // (six bytes a byte) and the 32 bytes its stores may reach past that.
+  alignas(32) char stage[32 + 6 * 32 + 32];
+  char* staged = stage;
+  std::size_t lead = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
+  while (end - p >= 64) {
+    staged = EscapeBlockAvx2(p, staged);
     const std::size_t ready = static_cast<std::size_t>(staged - stage);
-    std::size_t done = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
-    done = done < ready ? done : ready;
-    std::memcpy(out, stage, done);
-    out += done;
+    std::size_t done = 0;
+    if (lead) {
+      done = lead < ready ? lead : ready;
+      std::memcpy(out, stage, done);
+      out += done;
+      lead -= done;
+    }
     for (; done + 32 <= ready; done += 32, out += 32)
       _mm256_stream_si256(reinterpret_cast<__m256i*>(out),
                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stage + done)));
-    kept = ready - done;
-    std::memmove(stage, stage + done, kept);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(stage),
+                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stage + done)));
+    staged = stage + (ready - done);
   }
   _mm_sfence();
+  const std::size_t kept = static_cast<std::size_t>(staged - stage);
   std::memcpy(out, stage, kept);
   return WriteEscapedSse2(p, end, out + kept);
 }
@@ -384,8 +381,8 @@ const char* WebSafeScanName(WebSafeScan scan) {
 namespace {
 
 // The fragment of the text that the pieces make together, in their order.
-std::size_t FragmentSize(std::initializer_list<std::string_view> pieces,
-                         std::string_view className, WebSafeScan scan) {
+std::size_t FragmentSize(std::initializer_list<std::string_view> pieces, std::string_view className,
+                         WebSafeScan scan) {
   std::size_t size = OpenTagStart.size() + className.size() + OpenTagEnd.size() + CloseText.size();
   for (std::string_view piece : pieces)
     size += EscapedSize(piece, scan);

@@ -74,7 +74,6 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   std::mt19937 random(20240607);
   for (int percent : {0, 1, 5, 15, 30, 50, 80, 100}) {
     for (int round = 0; round < 40; ++round) {
-      // The last rounds span several of the streaming scan's 4 KiB chunks.
       const std::size_t length = random() % (round < 35 ? 3000 : 20000);
       std::string code(length, ' ');
       for (char& c : code) {
@@ -95,6 +94,20 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   for (std::size_t i = 0; i < large.size(); i += 1 + random() % 40)
     large[i] = "&<>/"[random() % 4];
   ExpectEveryScanGives(large, "cpp");
+}
+
+// The streaming scan writes its first bytes plainly up to a 32-byte boundary
+// and the rest in whole aligned pieces, so the output's start matters: the
+// class name's length moves it through every offset.
+TEST(WebSafeScan, EveryScanGivesTheSameBytesAtEveryOutputOffset) {
+  std::string code;
+  for (int i = 0; code.size() < 700; ++i)
+    code += i % 5 ? "x = a < b && c > d; // e\n" : "//////// plain text for a while\n";
+  for (std::size_t length = 0; length <= 32; ++length) {
+    SCOPED_TRACE("class name of " + std::to_string(length) + " bytes");
+    ExpectEveryScanGives(code, std::string(length, 'c'));
+    ExpectEveryScanGives(code.substr(0, 70), std::string(length, 'c'));
+  }
 }
 
 // The editor keeps its text in two pieces around a gap; converting them as
