@@ -16,7 +16,9 @@ std::string Cmd(const std::vector<std::string>& argv, const std::string& input =
   return r.output;
 }
 
-void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+void Settle() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
 
 // The program in a process of its own, found on the display as a window manager would.
 class App {
@@ -87,15 +89,17 @@ TEST(AppProcess, PasteChooseLanguageConvertAndPasteElsewhere) {
   App app;
   app.Click(150, 200); // into the editor
   app.Keys({"ctrl+v"});
-  app.Click(235, 15); // opens the drop-down
+  app.Click(235, 15);                                   // opens the drop-down
   app.Keys({"Down", "Down", "Down", "Down", "Return"}); // "BASH, SH"
-  app.Click(45, 15); // Convert
+  app.Click(45, 15);                                    // Convert
   EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"}),
             "<pre><code class=\"bash\">if [ \"$a\" \\&lt; b ]; then cd &#x2F;tmp; fi\n"
             "\n</code></pre>\n");
   // Alt+C is the button's shortcut: a second press converts the result again.
   app.Keys({"alt+c"});
-  EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"}).rfind("<pre><code class=\"bash\">&lt;pre&gt;", 0), 0u);
+  EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"})
+                .rfind("<pre><code class=\"bash\">&lt;pre&gt;", 0),
+            0u);
   SendCloseRequest(std::stoul(app.xid));
   EXPECT_EQ(app.WaitForExitStatus(), 0);
 }

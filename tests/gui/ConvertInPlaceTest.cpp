@@ -22,7 +22,9 @@
 
 namespace {
 
-std::string Escaped(const std::string& code) { return ReferenceFragment(code, "cpp"); }
+std::string Escaped(const std::string& code) {
+  return ReferenceFragment(code, "cpp");
+}
 
 struct Edit {
   const char* name;

@@ -24,7 +24,9 @@ struct Geometry {
   bool operator==(const Geometry& o) const { return x == o.x && y == o.y && w == o.w && h == o.h; }
 };
 
-Geometry Of(const Fl_Widget* w) { return {w->x(), w->y(), w->w(), w->h()}; }
+Geometry Of(const Fl_Widget* w) {
+  return {w->x(), w->y(), w->w(), w->h()};
+}
 
 std::ostream& operator<<(std::ostream& os, const Geometry& g) {
   return os << g.x << "," << g.y << " " << g.w << "x" << g.h;
@@ -59,7 +61,8 @@ TEST_F(MainWindowTest, OpensWithTheLanguagesAndTheWindowProperties) {
   EXPECT_STREQ(app->mainWindow->label(), app->title.c_str());
 
   // What other clients, a window manager among them, read from the server.
-  EXPECT_EQ(X({"xprop", "-id", xid, "WM_CLASS"}), "WM_CLASS(STRING) = \"VORNFLTK\", \"VORNFLTK\"\n");
+  EXPECT_EQ(X({"xprop", "-id", xid, "WM_CLASS"}),
+            "WM_CLASS(STRING) = \"VORNFLTK\", \"VORNFLTK\"\n");
   EXPECT_EQ(X({"xprop", "-id", xid, "WM_NAME"}), "WM_NAME(STRING) = \"VORN_FLTK for web-safe\"\n");
   const std::string hints = X({"xprop", "-id", xid, "WM_NORMAL_HINTS"});
   EXPECT_NE(hints.find("program specified minimum size: 300 by 400"), std::string::npos) << hints;
@@ -107,13 +110,15 @@ TEST_F(MainWindowTest, ConvertShowsTheFragmentAndPutsItOnTheClipboard) {
     std::string expected;
   };
   const Case cases[] = {
-      {"int a; // note\n", 0, "<pre><code class=\"cpp\">int a; &#x2F;&#x2F; note\n\n</code></pre>\n"},
+      {"int a; // note\n", 0,
+       "<pre><code class=\"cpp\">int a; &#x2F;&#x2F; note\n\n</code></pre>\n"},
       {"a<b", 1, "<pre><code class=\"cs\">a&lt;b\n</code></pre>\n"},
       {"x := a & b;", 2, "<pre><code class=\"pascal\">x := a &amp; b;\n</code></pre>\n"},
       {"PRINT \"HI\"", 3, "<pre><code class=\"basic\">PRINT \"HI\"\n</code></pre>\n"},
       {"echo $((1>0))", 4, "<pre><code class=\"bash\">echo $((1&gt;0))\n</code></pre>\n"},
       {"<hr>", 5, "<pre><code class=\"html\">&lt;hr&gt;\n</code></pre>\n"},
-      {"\xE2\x82\xAC\xE2\x82\xAC", 0, "<pre><code class=\"cpp\">\xE2\x82\xAC\xE2\x82\xAC\n</code></pre>\n"},
+      {"\xE2\x82\xAC\xE2\x82\xAC", 0,
+       "<pre><code class=\"cpp\">\xE2\x82\xAC\xE2\x82\xAC\n</code></pre>\n"},
       {"no item", -1, "<pre><code class=\"\">no item\n</code></pre>\n"},
   };
   for (const Case& c : cases) {

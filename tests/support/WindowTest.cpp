@@ -10,7 +10,9 @@
 
 #include <cstdlib>
 
-void Pump() { Fl::wait(0.005); }
+void Pump() {
+  Fl::wait(0.005);
+}
 
 std::string X(const std::vector<std::string>& argv, const std::string& input,
               double timeoutSeconds) {
@@ -23,7 +25,9 @@ void OfferOnClipboard(const std::string& text) {
   X({"xclip", "-i", "-selection", "clipboard"}, text);
 }
 
-std::string ReadClipboard() { return X({"xclip", "-o", "-selection", "clipboard"}); }
+std::string ReadClipboard() {
+  return X({"xclip", "-o", "-selection", "clipboard"});
+}
 
 std::string BufferText(Fl_Text_Buffer* buffer) {
   char* text = buffer->text();
@@ -32,7 +36,9 @@ std::string BufferText(Fl_Text_Buffer* buffer) {
   return s;
 }
 
-void WindowTest::SetUpTestSuite() { ApplyAppLook(); }
+void WindowTest::SetUpTestSuite() {
+  ApplyAppLook();
+}
 
 void WindowTest::SetUp() {
   app = std::make_unique<wMain>(0, nullptr);

@@ -4,10 +4,10 @@
 #include <X11/Xlib.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <sys/prctl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 

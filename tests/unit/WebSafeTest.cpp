@@ -29,8 +29,10 @@ TEST(WebSafeFragment, EscapesOnlyTheFourMarkupCharactersInOnePass) {
       {"existing entity is text", "&amp; &#x2F;", "&amp;amp; &amp;#x2F;"},
       {"closing tag", "</code></pre>", "&lt;&#x2F;code&gt;&lt;&#x2F;pre&gt;"},
       {"quotes, tab, CR LF untouched", "\"'\t\r\n\r", "\"'\t\r\n\r"},
-      {"UTF-8 of 2, 3 and 4 bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
-      {"invalid UTF-8 and control bytes", "\x80\xFF\xC0\xAF\x01\x1F\x7F", "\x80\xFF\xC0\xAF\x01\x1F\x7F"},
+      {"UTF-8 of 2, 3 and 4 bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+       "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"invalid UTF-8 and control bytes", "\x80\xFF\xC0\xAF\x01\x1F\x7F",
+       "\x80\xFF\xC0\xAF\x01\x1F\x7F"},
       {"text of 1 byte", "<", "&lt;"},
       {"text of 5 bytes", "a<b>c", "a&lt;b&gt;c"},
       {"only markup", "&&&&", "&amp;&amp;&amp;&amp;"},
@@ -74,11 +76,20 @@ TEST(WebSafeFragment, EveryByteValueOutsideTheFourPassesThrough) {
     const char c = static_cast<char>(b);
     all += c;
     switch (c) {
-    case '&': expected += "&amp;"; break;
-    case '<': expected += "&lt;"; break;
-    case '>': expected += "&gt;"; break;
-    case '/': expected += "&#x2F;"; break;
-    default: expected += c;
+    case '&':
+      expected += "&amp;";
+      break;
+    case '<':
+      expected += "&lt;";
+      break;
+    case '>':
+      expected += "&gt;";
+      break;
+    case '/':
+      expected += "&#x2F;";
+      break;
+    default:
+      expected += c;
     }
   }
   EXPECT_EQ(WebSafeFragment(all, "html"), Wrapped("html", expected));
