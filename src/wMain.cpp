@@ -26,6 +26,8 @@ struct Lang {
 };
 
 // Class names are the ones Highlight.js reads from a code element's class.
+// One language a line, in the drop-down's order.
+// clang-format off
 const Lang Langs[] = {
     {"cpp", "C,C++,CX,CXX"},
     {"cs", "C#"},
@@ -35,6 +37,7 @@ const Lang Langs[] = {
     {"html", "HTML"},
     {nullptr, nullptr},
 };
+// clang-format on
 
 } // namespace
 
@@ -98,7 +101,6 @@ void wMain::createComponents() {
   codeEditor->textfont(FL_COURIER);
   codeEditor->textsize(11);
   codeBuffer = new Fl_Text_Buffer();
-  codeEditor->buffer(codeBuffer);
   editorFrame->end();
 
   mainWindow->end();
@@ -106,9 +108,12 @@ void wMain::createComponents() {
 
   mainWindow->size_range(300, 400);
   mainWindow->show();
-  // Decoding the pictures and building the icon property would hold the
-  // window back; the server maps it while that is done.
+  // Attaching the buffer measures the editor's font, which loads the font
+  // configuration, and decoding the pictures and building the icon property
+  // take as long again: the server maps the window while that is done, and
+  // the first expose finds both in place.
   Fl::flush();
+  codeEditor->buffer(codeBuffer);
   SetAppIcon(mainWindow);
 }
 
