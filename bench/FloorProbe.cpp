@@ -1,10 +1,11 @@
-// The floor under Convert: the same window size, an editor holding the same
-// code, and a button where Convert is. A click sets the editor's text to the
-// fragment Convert would make, prepared before the click, and puts it on the
-// clipboard through the same selection handling as the program. What is left
-// is what FLTK and the X server cost for a text of that size.
+// The floor under Convert: the same window size, an editor that takes the code
+// by the same paste as the program's, and a button where Convert is. A click
+// sets the editor's text to the fragment Convert would make, prepared before
+// the click, and puts it on the clipboard through the same selection handling
+// as the program. What is left is what FLTK and the X server cost for a text
+// of that size, from the state a paste leaves the editor in.
 //
-//   vornfltk_floor_probe CODE_FILE FRAGMENT_FILE
+//   vornfltk_floor_probe FRAGMENT_FILE
 
 #include "LargeSelection.h"
 
@@ -41,12 +42,12 @@ void SetAndCopy(Fl_Widget*, void* data) {
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s CODE_FILE FRAGMENT_FILE\n", argv[0]);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s FRAGMENT_FILE\n", argv[0]);
     return 2;
   }
   Probe probe;
-  probe.fragment = ReadFile(argv[2]);
+  probe.fragment = ReadFile(argv[1]);
 
   Fl_Window::default_xclass("VORNFLTK_FLOOR");
   Fl_Double_Window window(300, 400, "floor");
@@ -57,7 +58,6 @@ int main(int argc, char** argv) {
   editor.textsize(11);
   probe.buffer = new Fl_Text_Buffer();
   editor.buffer(probe.buffer);
-  probe.buffer->text(ReadFile(argv[1]).c_str());
   window.end();
   window.resizable(editor);
   window.show();

@@ -7,8 +7,8 @@
 # Convert: N MB of C headers are pasted into the editor (xclip serves them,
 # Ctrl+V takes them), Convert gets a real click, and the time runs until
 # xclip, another client, has read the whole result from the clipboard. Floor:
-# vornfltk_floor_probe sets the same result into an editor holding the same
-# code and puts it on the clipboard, without converting. Start-up: exec to the
+# vornfltk_floor_probe takes the same paste, then its button sets the same
+# result into the editor and puts it on the clipboard, without converting. Start-up: exec to the
 # mapped window, against a bare FLTK program with one empty 300 x 400 window.
 set -eu
 
@@ -53,29 +53,31 @@ done
 head -c "$largest_bytes" "$work/pool" >"$work/all"
 rm "$work/pool"
 
-convert_once() { # input expected
-  "$program" &
-  app=$!
-  wid=$(window_of VORNFLTK)
-  xclip -selection clipboard -i "$1"
+# Pastes the input into the editor of the window of that class, as a user
+# would, clicks the button at the top left and prints the timing.
+paste_and_click() { # class input expected
+  wid=$(window_of "$1")
+  xclip -selection clipboard -i "$2"
   xdotool windowfocus --sync "$wid"
   xdotool mousemove --window "$wid" 150 200 click 1
   xdotool key ctrl+v
   "$xtime" idle "$app"
-  "$xtime" click "$app" "$wid" 45 15 "$2"
+  "$xtime" click "$app" "$wid" 45 15 "$3"
   kill "$app"
   wait "$app" 2>/dev/null || true
   app=""
 }
 
-floor_once() { # input expected
-  "$probe" "$1" "$2" &
+convert_once() { # input expected
+  "$program" &
   app=$!
-  wid=$(window_of VORNFLTK_FLOOR)
-  "$xtime" click "$app" "$wid" 45 15 "$2"
-  kill "$app"
-  wait "$app" 2>/dev/null || true
-  app=""
+  paste_and_click VORNFLTK "$1" "$2"
+}
+
+floor_once() { # input expected
+  "$probe" "$2" &
+  app=$!
+  paste_and_click VORNFLTK_FLOOR "$1" "$2"
 }
 
 echo "Convert against the floor (median of the runs; peak memory of the last Convert run)"
@@ -85,8 +87,6 @@ for size in $sizes; do
   head -c "$bytes" "$work/all" >"$work/code"
   "$xtime" fragment "$work/code" cpp >"$work/expected"
   runs=5
-  [ "$bytes" -ge 10000000 ] && runs=3
-  [ "$bytes" -ge 50000000 ] && runs=2
   : >"$work/convert"
   : >"$work/floor"
   i=0
