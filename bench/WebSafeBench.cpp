@@ -6,7 +6,10 @@
 //   vornfltk_bench --tiny     4 KiB inputs, one iteration each: checks that
 //                             the binary still builds, runs and agrees
 //
-// Google Benchmark's own flags (--benchmark_filter=...) work as usual.
+// Google Benchmark's own flags (--benchmark_filter=...) work as usual. Unless
+// told otherwise, every row is timed five times, the rows in a random order,
+// and the median is reported: on a shared machine a slow spell then spoils
+// one repetition of several rows instead of every repetition of one.
 
 #include "WebSafe.h"
 
@@ -129,10 +132,11 @@ void PlainLoop(std::string& out, std::string_view code, std::string_view classNa
 }
 
 void Transform(benchmark::State& state, std::string_view code, WebSafeScan scan) {
-  std::string out;
+  std::string out(WebSafeFragmentSize(code, ClassName, scan), '\0');
+  WriteWebSafeFragment(out.data(), code, ClassName, scan);
   for (auto _ : state) {
-    // Counting first sizes the buffer exactly; after the first pass it is
-    // already that size and keeps its pages.
+    // Counting first sizes the buffer exactly; it is already that size and
+    // keeps its pages.
     out.resize(WebSafeFragmentSize(code, ClassName, scan));
     WriteWebSafeFragment(out.data(), code, ClassName, scan);
     benchmark::DoNotOptimize(out.data());
@@ -151,8 +155,12 @@ void Memcpy(benchmark::State& state, std::string_view code) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * code.size()));
 }
 
+// Each row first fills its output once, untimed: the rows compare the work on
+// a warm buffer, and a repetition that started on fresh pages would otherwise
+// charge their first touch to its few iterations of a large input.
 void Plain(benchmark::State& state, std::string_view code) {
   std::string out;
+  PlainLoop(out, code, ClassName);
   for (auto _ : state) {
     PlainLoop(out, code, ClassName);
     benchmark::DoNotOptimize(out.data());
@@ -196,11 +204,13 @@ public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred)
+      // A row timed once counts as it is; a repeated one by its median.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median))
         continue;
       const auto it = run.counters.find("bytes_per_second");
-      if (it != run.counters.end())
-        bytesPerSecond_[run.benchmark_name()] = it->second;
+      if (it != run.counters.end() && (median || !bytesPerSecond_.count(run.run_name.str())))
+        bytesPerSecond_[run.run_name.str()] = it->second;
     }
   }
 
@@ -216,14 +226,19 @@ public:
       const double plain = Get(std::string("PlainLoop/") + input + "/" + largest);
       const double small = Get(std::string("WebSafe/") + input + "/1MiB");
       const double big = Get(std::string("WebSafe/") + input + "/16MiB");
+      const double copySmall = Get(std::string("Memcpy/") + input + "/1MiB");
+      const double copyBig = Get(std::string("Memcpy/") + input + "/16MiB");
       if (transform <= 0 || memcpy <= 0 || plain <= 0)
         continue;
       char line[200];
       std::snprintf(line, sizeof line, "  %-8s %s: %.2f x memcpy, %.2f x plain loop", input,
                     largest.c_str(), transform / memcpy, transform / plain);
       out << line;
-      if (small > 0 && big > 0) {
-        std::snprintf(line, sizeof line, "; time per byte at 16 MiB / at 1 MiB: %.2f", small / big);
+      // memcpy's own growth over the same sizes shows what the caches give.
+      if (small > 0 && big > 0 && copySmall > 0 && copyBig > 0) {
+        std::snprintf(line, sizeof line,
+                      "; time per byte at 16 MiB / at 1 MiB: %.2f (memcpy's: %.2f)", small / big,
+                      copySmall / copyBig);
         out << line;
       }
       out << "\n";
@@ -260,13 +275,22 @@ private:
 
 int main(int argc, char** argv) {
   bool tiny = false;
+  bool repetitionsGiven = false;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--tiny") == 0)
       tiny = true;
     else
       args.push_back(argv[i]);
+    if (std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0)
+      repetitionsGiven = true;
   }
+  char repetitions[] = "--benchmark_repetitions=5";
+  char interleaving[] = "--benchmark_enable_random_interleaving=true";
+  char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+  char minTime[] = "--benchmark_min_time=0.2";
+  if (!tiny && !repetitionsGiven)
+    args.insert(args.begin() + 1, {repetitions, interleaving, aggregatesOnly, minTime});
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data()))
