@@ -245,29 +245,33 @@ EscapeBlockAvx2(const char*& from, char* out) {
   return out + (blockEnd - p);
 }
 
-__attribute__((target("avx2,popcnt,bmi"))) char* WriteEscapedAvx2(const char* p, const char* end,
-                                                                  char* out) {
-  while (end - p >= 64)
+// Both block runs below escape blocks from p while p is before stop and 64
+// bytes of the code remain, and leave p where they stopped.
+__attribute__((target("avx2,popcnt,bmi"))) char*
+EscapeBlocksDirect(const char*& from, const char* stop, const char* end, char* out) {
+  const char* p = from;
+  while (p < stop && end - p >= 64)
     out = EscapeBlockAvx2(p, out);
-  return WriteEscapedSse2(p, end, out);
+  from = p;
+  return out;
 }
 
-// An output larger than the caches goes out to memory whatever we do; plain
-// stores would first read every line they fill. So a large output is made a
-// block at a time in a small buffer that stays in the first-level cache, and
-// each whole 32 bytes of it goes out at once with a streaming store, which
-// skips that read and leaves the caches alone. Sending them block by block
-// lets the memory take them while the next block is escaped.
-constexpr std::size_t StreamingOutputSize = std::size_t{8} << 20;
-
+// Dense marks write an entity of up to six bytes for each byte, with
+// overlapping stores; straight into the output those keep filling lines the
+// caches first have to fetch. Made a block at a time in a small buffer that
+// stays in the first-level cache, each whole 32 bytes of it goes out at once
+// with a streaming store, which skips that fetch and leaves the caches alone.
+// Sending them block by block lets the memory take them while the next block
+// is escaped.
 __attribute__((target("avx2,popcnt,bmi"))) char*
-WriteEscapedAvx2Streaming(const char* p, const char* end, char* out) {
+EscapeBlocksStreamed(const char*& from, const char* stop, const char* end, char* out) {
+  const char* p = from;
   // Room for what one block leaves over (under 32 bytes), its largest output
   // (six bytes a byte) and the 32 bytes its stores may reach past that.
   alignas(32) char stage[32 + 6 * 32 + 32];
   char* staged = stage;
   std::size_t lead = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
-  while (end - p >= 64) {
+  while (p < stop && end - p >= 64) {
     staged = EscapeBlockAvx2(p, staged);
     const std::size_t ready = static_cast<std::size_t>(staged - stage);
     std::size_t done = 0;
@@ -287,7 +291,31 @@ WriteEscapedAvx2Streaming(const char* p, const char* end, char* out) {
   _mm_sfence();
   const std::size_t kept = static_cast<std::size_t>(staged - stage);
   std::memcpy(out, stage, kept);
-  return WriteEscapedSse2(p, end, out + kept);
+  from = p;
+  return out + kept;
+}
+
+// Code is mostly ordinary bytes, which go straight out faster; the choice is
+// made for each stretch of the code from how much the one before it grew.
+constexpr std::ptrdiff_t StretchBytes = 64 << 10;
+
+__attribute__((target("avx2,popcnt,bmi"))) char* WriteEscapedAvx2(const char* p, const char* end,
+                                                                  char* out) {
+  bool dense = false;
+  while (end - p >= 64) {
+    const char* const stretch = p;
+    char* const written = out;
+    const char* const stop = end - p > StretchBytes ? p + StretchBytes : end;
+    out = dense ? EscapeBlocksStreamed(p, stop, end, out) : EscapeBlocksDirect(p, stop, end, out);
+    dense = out - written > 2 * (p - stretch);
+  }
+  return WriteEscapedSse2(p, end, out);
+}
+
+__attribute__((target("avx2,popcnt,bmi"))) char*
+WriteEscapedAvx2Streaming(const char* p, const char* end, char* out) {
+  out = EscapeBlocksStreamed(p, end, end, out);
+  return WriteEscapedSse2(p, end, out);
 }
 
 #endif
@@ -314,8 +342,6 @@ char* WriteEscaped(std::string_view code, char* out, WebSafeScan scan) {
   switch (scan) {
 #ifdef WEBSAFE_X86
   case WebSafeScan::Avx2:
-    if (code.size() >= StreamingOutputSize)
-      return WriteEscapedAvx2Streaming(p, end, out);
     return WriteEscapedAvx2(p, end, out);
   case WebSafeScan::Avx2Streaming:
     return WriteEscapedAvx2Streaming(p, end, out);

@@ -19,8 +19,9 @@ std::string WebSafeFragment(std::string_view code, std::string_view className);
 
 // The ways the escaper can walk the code. Every one gives the same bytes; the
 // vector ones copy runs of ordinary bytes a block at a time. WebSafeFragment
-// uses the fastest one this processor has, chosen once; Avx2 hands a code of
-// several megabytes to Avx2Streaming, which writes past the caches.
+// uses the fastest one this processor has, chosen once. Avx2 writes stretches
+// dense with marks past the caches and the rest straight out; Avx2Streaming
+// writes everything past the caches.
 enum class WebSafeScan { Portable, Sse2, Avx2, Avx2Streaming };
 
 bool WebSafeScanAvailable(WebSafeScan scan);

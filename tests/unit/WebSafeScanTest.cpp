@@ -89,7 +89,19 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   const std::string slashes(1 << 16, '/');
   ExpectEveryScanGives(slashes, "cpp");
 
-  // From 8 MiB on, the fastest scan streams its output.
+  // Dense and sparse stretches in turn, of lengths that fall anywhere in the
+  // blocks, switch the fastest scan between writing straight out and
+  // streaming, in both directions and at every output offset.
+  std::string mixed;
+  for (std::size_t stretch = 0; stretch < 8; ++stretch) {
+    const std::size_t length = 65536 + 4099 * stretch;
+    for (std::size_t i = 0; i < length; ++i)
+      mixed += stretch % 2 ? "/&<>"[i % 4] : (i % 29 ? 'x' : '<');
+  }
+  ExpectEveryScanGives(mixed, "cpp");
+  ExpectEveryScanGives(mixed.substr(3), "html");
+
+  // A large code, as in a pasted file.
   std::string large(9 << 20, 'x');
   for (std::size_t i = 0; i < large.size(); i += 1 + random() % 40)
     large[i] = "&<>/"[random() % 4];
