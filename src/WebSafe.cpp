@@ -193,6 +193,7 @@ __attribute__((target("avx2"))) std::size_t EscapedSizeAvx2(const char* p, const
   std::size_t size = static_cast<std::size_t>(end - p);
   __m256i sums = _mm256_setzero_si256();
   for (; end - p >= 32; p += 32) {
+    _mm_prefetch(p + 1024, _MM_HINT_T0);
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i amp =
         _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('&')), _mm256_set1_epi8(Extra('&')));
@@ -221,6 +222,9 @@ EscapeBlockAvx2(const char*& from, char* out) {
   const char* p = from;
   const char* const blockEnd = p + 32;
   from = blockEnd;
+  // The hardware's own prefetching falls behind here once the code comes from
+  // memory rather than the caches.
+  _mm_prefetch(p + 1024, _MM_HINT_T0);
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
   unsigned marks = static_cast<unsigned>(_mm256_movemask_epi8(MarksAvx2(v)));
   if (!marks) {
