@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define WEBSAFE_X86 1
@@ -118,12 +120,21 @@ inline unsigned PopCount16(unsigned x) {
   return (x + (x >> 8)) & 0x1Fu;
 }
 
-__attribute__((target("sse2"))) inline __m128i MarksSse2(__m128i v) {
-  const __m128i amp = _mm_cmpeq_epi8(v, _mm_set1_epi8('&'));
-  const __m128i lt = _mm_cmpeq_epi8(v, _mm_set1_epi8('<'));
-  const __m128i gt = _mm_cmpeq_epi8(v, _mm_set1_epi8('>'));
-  const __m128i slash = _mm_cmpeq_epi8(v, _mm_set1_epi8('/'));
-  return _mm_or_si128(_mm_or_si128(amp, lt), _mm_or_si128(gt, slash));
+// The compares come from ReplaceList, one for each mark, folded at compile
+// time.
+constexpr auto EachMark = std::make_index_sequence<std::size(ReplaceList)>{};
+
+template <std::size_t... I>
+__attribute__((target("sse2"))) inline __m128i MarksSse2(__m128i v, std::index_sequence<I...>) {
+  return (_mm_cmpeq_epi8(v, _mm_set1_epi8(ReplaceList[I].character)) | ...);
+}
+
+// Each byte's output beyond its own: its entity's length less one, or 0.
+template <std::size_t... I>
+__attribute__((target("sse2"))) inline __m128i ExtraSse2(__m128i v, std::index_sequence<I...>) {
+  return ((_mm_cmpeq_epi8(v, _mm_set1_epi8(ReplaceList[I].character)) &
+           _mm_set1_epi8(Extra(ReplaceList[I].character))) |
+          ...);
 }
 
 __attribute__((target("sse2"))) std::size_t EscapedSizeSse2(const char* p, const char* end) {
@@ -131,15 +142,7 @@ __attribute__((target("sse2"))) std::size_t EscapedSizeSse2(const char* p, const
   __m128i sums = _mm_setzero_si128();
   for (; end - p >= 16; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i amp =
-        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('&')), _mm_set1_epi8(Extra('&')));
-    const __m128i lt =
-        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_set1_epi8(Extra('<')));
-    const __m128i gt =
-        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')), _mm_set1_epi8(Extra('>')));
-    const __m128i slash =
-        _mm_and_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('/')), _mm_set1_epi8(Extra('/')));
-    const __m128i extra = _mm_or_si128(_mm_or_si128(amp, lt), _mm_or_si128(gt, slash));
+    const __m128i extra = ExtraSse2(v, EachMark);
     sums = _mm_add_epi64(sums, _mm_sad_epu8(extra, _mm_setzero_si128()));
   }
   size += static_cast<std::size_t>(_mm_cvtsi128_si64(sums)) +
@@ -150,7 +153,7 @@ __attribute__((target("sse2"))) std::size_t EscapedSizeSse2(const char* p, const
 __attribute__((target("sse2"))) char* WriteEscapedSse2(const char* p, const char* end, char* out) {
   while (end - p >= 32) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(MarksSse2(v)));
+    unsigned marks = static_cast<unsigned>(_mm_movemask_epi8(MarksSse2(v, EachMark)));
     if (!marks) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
       p += 16;
@@ -181,12 +184,16 @@ __attribute__((target("sse2"))) char* WriteEscapedSse2(const char* p, const char
   return WriteEscapedPortable(p, end, out);
 }
 
-__attribute__((target("avx2"))) inline __m256i MarksAvx2(__m256i v) {
-  const __m256i amp = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('&'));
-  const __m256i lt = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('<'));
-  const __m256i gt = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('>'));
-  const __m256i slash = _mm256_cmpeq_epi8(v, _mm256_set1_epi8('/'));
-  return _mm256_or_si256(_mm256_or_si256(amp, lt), _mm256_or_si256(gt, slash));
+template <std::size_t... I>
+__attribute__((target("avx2"))) inline __m256i MarksAvx2(__m256i v, std::index_sequence<I...>) {
+  return (_mm256_cmpeq_epi8(v, _mm256_set1_epi8(ReplaceList[I].character)) | ...);
+}
+
+template <std::size_t... I>
+__attribute__((target("avx2"))) inline __m256i ExtraAvx2(__m256i v, std::index_sequence<I...>) {
+  return ((_mm256_cmpeq_epi8(v, _mm256_set1_epi8(ReplaceList[I].character)) &
+           _mm256_set1_epi8(Extra(ReplaceList[I].character))) |
+          ...);
 }
 
 __attribute__((target("avx2"))) std::size_t EscapedSizeAvx2(const char* p, const char* end) {
@@ -195,15 +202,7 @@ __attribute__((target("avx2"))) std::size_t EscapedSizeAvx2(const char* p, const
   for (; end - p >= 32; p += 32) {
     _mm_prefetch(p + 1024, _MM_HINT_T0);
     const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i amp =
-        _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('&')), _mm256_set1_epi8(Extra('&')));
-    const __m256i lt =
-        _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('<')), _mm256_set1_epi8(Extra('<')));
-    const __m256i gt =
-        _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('>')), _mm256_set1_epi8(Extra('>')));
-    const __m256i slash =
-        _mm256_and_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8('/')), _mm256_set1_epi8(Extra('/')));
-    const __m256i extra = _mm256_or_si256(_mm256_or_si256(amp, lt), _mm256_or_si256(gt, slash));
+    const __m256i extra = ExtraAvx2(v, EachMark);
     sums = _mm256_add_epi64(sums, _mm256_sad_epu8(extra, _mm256_setzero_si256()));
   }
   alignas(32) std::uint64_t lanes[4];
@@ -226,7 +225,7 @@ EscapeBlockAvx2(const char*& from, char* out) {
   // memory rather than the caches.
   _mm_prefetch(p + 1024, _MM_HINT_T0);
   const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  unsigned marks = static_cast<unsigned>(_mm256_movemask_epi8(MarksAvx2(v)));
+  unsigned marks = static_cast<unsigned>(_mm256_movemask_epi8(MarksAvx2(v, EachMark)));
   if (!marks) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
     return out + 32;
