@@ -8,8 +8,9 @@
 # Ctrl+V takes them), Convert gets a real click, and the time runs until
 # xclip, another client, has read the whole result from the clipboard. Floor:
 # vornfltk_floor_probe takes the same paste, then its button sets the same
-# result into the editor and puts it on the clipboard, without converting. Start-up: exec to the
-# mapped window, against a bare FLTK program with one empty 300 x 400 window.
+# result into the editor and puts it on the clipboard, without converting.
+# Start-up: exec to the mapped window, against a bare FLTK program with one
+# empty 300 x 400 window.
 set -eu
 
 build=${1:?usage: x11-timing.sh BUILD_DIR [SIZES_IN_MB...]}
