@@ -44,6 +44,6 @@ start=$(now)
 xclip -o -selection clipboard >/dev/null
 echo "second read of the result alone: $(since "$start") s"
 
-xdotool key Escape
+scripts/close-window.py "$win"
 wait "$app" || true
 echo "peak memory of the program: $(( $(cat "$work/peak") / 1024 )) MiB"

@@ -50,6 +50,9 @@ wMain::wMain(int, char**) {
   createComponents();
   InstallLargeSelectionTransfers();
   WrapWhileLinesAreLong(codeEditor);
+  // FLTK would give the keyboard to the first widget that takes it, the
+  // Convert button; a paste straight after start belongs in the editor.
+  codeEditor->take_focus();
 }
 
 void wMain::createComponents() {
@@ -57,6 +60,7 @@ void wMain::createComponents() {
   mainWindow = new Fl_Double_Window(300, 400, title.c_str());
   mainWindow->labelfont(FL_FREE_FONT);
   mainWindow->labelsize(11);
+  mainWindow->callback(fl_w_cb, this);
 
   Fl_Group* topBar = new Fl_Group(0, 0, 300, 30);
 
@@ -135,6 +139,15 @@ const char* wMain::ClassNameAt(int index) const {
 }
 
 void wMain::WidgetCallback(Fl_Widget* widget) {
+  if (widget && widget == mainWindow) {
+    // An Escape that no widget took reaches the window as a shortcut; it is
+    // a reflex key and must not throw away the text and the clipboard. Only
+    // the window manager's close ends the program.
+    if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
+      return;
+    Fl_Window::default_callback(mainWindow, nullptr);
+    return;
+  }
   if (!widget || widget != convertButton || !codeEditor || !codeBuffer)
     return;
   const int length = codeBuffer->length();

@@ -1,6 +1,7 @@
 // How the tests obtain fragments from the program, and what a page must show
 // for them.
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
+import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 // The drop-down's items in their order, and the language Highlight.js reports
@@ -13,6 +14,9 @@ export const Languages = [
   { className: 'bash', hljs: 'bash' },
   { className: 'html', hljs: 'xml' },
 ];
+
+// Sends the window manager's close request to a window.
+const closeWindow = fileURLToPath(new URL('../../scripts/close-window.py', import.meta.url));
 
 export function hljsLanguage(className) {
   const lang = Languages.find((l) => l.className === className);
@@ -112,12 +116,13 @@ export async function clipboardFragment(app, display, className, code, presses =
       await click(45, 15); // Convert
       fragments.push(run(['xclip', '-o', '-selection', 'clipboard'], { env }));
     }
-    await act('key', 'Escape');
+    // Closed as a window manager's close button does; Escape would leave it open.
+    run([closeWindow, xid], { env });
     const status = await Promise.race([
       exited,
       sleep(10000, 'still running', { ref: false }), // must not hold the test run open
     ]);
-    if (status !== 0) throw new Error(`the program ended with ${status} after Escape`);
+    if (status !== 0) throw new Error(`the program ended with ${status} after the close request`);
     return fragments;
   } finally {
     if (program.exitCode === null) program.kill('SIGKILL');

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace {
 
@@ -63,9 +66,48 @@ TEST(AppProcess, CloseRequestEndsTheProgramWithStatusZero) {
   EXPECT_EQ(app.WaitForExitStatus(), 0);
 }
 
-TEST(AppProcess, EscapeEndsTheProgramWithStatusZero) {
+// Escape is pressed by reflex: to close the drop-down or a tooltip, or for no
+// reason at all. None of these may end the program or touch the editor.
+TEST(AppProcess, EscapeLeavesTheWindowOpenWithItsText) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> before; // what is open when Escape is pressed
+  };
+  const Case cases[] = {
+      {"in the editor", [](App&) {}},
+      {"in the open drop-down", [](App& app) { app.Click(235, 15); }},
+      {"over the Convert button's tooltip",
+       [](App& app) {
+         Cmd({"xdotool", "mousemove", "--window", app.xid, "45", "15"});
+         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+       }},
+  };
   App app;
-  app.Keys({"Escape"});
+  app.Keys({"k", "e", "p", "t", "space", "less", "x", "greater"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.before(app);
+    app.Keys({"Escape"});
+    EXPECT_EQ(waitpid(app.pid, nullptr, WNOHANG), 0) << "the program ended";
+    EXPECT_NE(app.Info().find("Map State: IsViewable"), std::string::npos);
+    app.Click(150, 200);
+    app.Keys({"ctrl+a", "ctrl+c"});
+    EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"}), "kept <x>");
+    app.Keys({"ctrl+End"});
+  }
+  SendCloseRequest(std::stoul(app.xid));
+  EXPECT_EQ(app.WaitForExitStatus(), 0);
+}
+
+// No click first: the editor has the keyboard from the start.
+TEST(AppProcess, FirstCtrlVAfterStartLandsInTheEditorAndAltCConverts) {
+  Cmd({"xclip", "-i", "-selection", "clipboard"}, "first <paste>");
+  App app;
+  app.Keys({"ctrl+v"});
+  app.Keys({"alt+c"});
+  EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"}),
+            "<pre><code class=\"cpp\">first &lt;paste&gt;\n</code></pre>\n");
+  SendCloseRequest(std::stoul(app.xid));
   EXPECT_EQ(app.WaitForExitStatus(), 0);
 }
 

@@ -92,9 +92,13 @@ expected='<pre><code class="cpp">if (a &lt; b &amp;&amp; c &gt; d) &#x2F;&#x2F; 
 got=$(timeout 10 xclip -o -selection clipboard) || fail "nothing on the clipboard"
 [ "$got" = "$expected" ] || fail "clipboard holds: $got"
 
+# Escape leaves the window open; the window manager's close ends the program.
 xdotool key Escape
+sleep 0.3
+kill -0 "$app" 2>/dev/null || fail "the program ended on Escape"
+"$(dirname "$0")/../../scripts/close-window.py" "$win" || fail "no close request sent"
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-! kill -0 "$app" 2>/dev/null || fail "the program did not end on Escape"
+! kill -0 "$app" 2>/dev/null || fail "the program did not end on the close request"
 wait "$app" || fail "the program ended with status $?"
 app=""
 echo "installed, ran and converted; removing again"
