@@ -1,6 +1,7 @@
 #include "wMain.h"
 
 #include "AppIcon.h"
+#include "ClipboardHandover.h"
 #include "LargeSelection.h"
 #include "LongLines.h"
 #include "StoredText.h"
@@ -124,7 +125,9 @@ void wMain::createComponents() {
 int wMain::Run() {
   if (!mainWindow)
     return 0;
-  return Fl::run();
+  const int status = Fl::run();
+  HandClipboardToManager();
+  return status;
 }
 
 void wMain::SetTitle(const char* text) {
