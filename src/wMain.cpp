@@ -4,6 +4,7 @@
 #include "ClipboardHandover.h"
 #include "LargeSelection.h"
 #include "LongLines.h"
+#include "MemoryHeadroom.h"
 #include "StoredText.h"
 #include "WebSafe.h"
 
@@ -18,6 +19,7 @@
 
 #include <climits>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -166,13 +168,22 @@ void wMain::WidgetCallback(Fl_Widget* widget) {
   // The editor and the toolkit's clipboard count bytes in an int.
   if (size > static_cast<std::size_t>(INT_MAX)) {
     fl_message_font(FL_FREE_FONT, 11);
-    fl_message("The result of %d MB is too large for the editor and the clipboard; the code "
+    fl_message("The result of %d MiB is too large for the editor and the clipboard; the code "
                "was left as it is.",
                static_cast<int>(size >> 20));
     return;
   }
 
-  const std::unique_ptr<char[]> result(new char[size + 1]);
+  // Nothing changes unless the result, the editor's new text, its undo copy
+  // and the clipboard's copy can all be had.
+  const std::unique_ptr<char[]> result(new (std::nothrow) char[size + 1]);
+  if (!result || !HasRoomToReplaceAndCopy(static_cast<std::size_t>(length), size)) {
+    fl_message_font(FL_FREE_FONT, 11);
+    fl_message("There is not enough memory to convert the code into its result of %.1f MiB; "
+               "the code and the clipboard were left as they are.",
+               static_cast<double>(size) / (1 << 20));
+    return;
+  }
   *WriteWebSafeFragment(result.get(), code, className) = '\0';
 
   // One replace of the whole text keeps the conversion a single undo step.

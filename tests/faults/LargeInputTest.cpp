@@ -19,8 +19,11 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -326,6 +329,95 @@ TEST(LargeInputProcess, ClosingTheWindowWithALargeTextEndsWithStatusZero) {
        copied != expected && Clock::now() < end;)
     copied = RunProcess({"xclip", "-o", "-selection", "clipboard"}).output.size();
   ASSERT_EQ(copied, expected);
+  SendCloseRequest(std::stoul(window));
+  EXPECT_EQ(WaitForExit(pid, 60), 0);
+}
+
+std::vector<std::string> VisibleWindows() {
+  std::istringstream found(
+      RunProcess({"xdotool", "search", "--onlyvisible", "--class", "VORNFLTK"}).output);
+  std::vector<std::string> ids;
+  for (std::string id; std::getline(found, id);)
+    ids.push_back(id);
+  return ids;
+}
+
+bool WaitForWindowCount(std::size_t count) {
+  for (const Clock::time_point end = Clock::now() + std::chrono::seconds(30); Clock::now() < end;
+       std::this_thread::sleep_for(std::chrono::milliseconds(100)))
+    if (VisibleWindows().size() == count)
+      return true;
+  return false;
+}
+
+// Address space the process has mapped, in bytes.
+std::size_t MappedBytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmSize:", 0) == 0)
+      return std::stoul(line.substr(7)) << 10;
+  return 0;
+}
+
+// Under a memory limit (set on the running program, as `ulimit -v` would
+// before it starts), a Convert of 50 MB of code that cannot have the memory
+// for its result leaves the code and the clipboard as they were, says so and
+// goes on running; once the memory is there, the same code converts.
+TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
+#endif
+  auto run = [](const std::vector<std::string>& argv, const std::string& input = {}) {
+    const ProcessResult r = RunProcess(argv, input, {}, 120);
+    EXPECT_EQ(r.exitStatus, 0) << argv[0] << " " << argv[1];
+    return r.output;
+  };
+  const pid_t pid = StartProcess({VORNFLTK_EXE});
+  const std::string found = run({"xdotool", "search", "--sync", "--class", "VORNFLTK"});
+  const std::string window = found.substr(0, found.find('\n'));
+  run({"xdotool", "windowfocus", "--sync", window});
+
+  // One typed line, doubled twenty times by copy and paste inside the editor.
+  const std::string line = "    if (a < b && c > d) { x = y / 2; } // note";
+  std::string code = line + "\n";
+  std::vector<std::string> keys = {"xdotool", "key", "--delay", "30", "Return"};
+  for (int i = 0; i < 20; ++i) {
+    code += code;
+    keys.insert(keys.end(), {"ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v"});
+  }
+  keys.insert(keys.end(), {"ctrl+a", "ctrl+c"});
+  run({"xdotool", "type", "--delay", "10", line});
+  run(keys);
+  // Answered once the keys before it have been handled.
+  ASSERT_TRUE(run({"xclip", "-o", "-selection", "clipboard"}) == code);
+
+  const std::string before = "on the clipboard before Convert";
+  run({"xclip", "-i", "-selection", "clipboard"}, before);
+  // Room for the result alone, not for the editor's copies besides it.
+  const std::size_t limit = MappedBytes(pid) + 2 * code.size();
+  run({"prlimit", "--pid", std::to_string(pid), "--as=" + std::to_string(limit) + ":unlimited"});
+  run({"xdotool", "key", "alt+c"});
+  ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
+  EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), before);
+  for (const std::string& id : VisibleWindows())
+    if (id != window) {
+      run({"xdotool", "windowfocus", "--sync", id});
+      run({"xdotool", "key", "Return"});
+    }
+  ASSERT_TRUE(WaitForWindowCount(1));
+
+  run({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
+  run({"xdotool", "windowfocus", "--sync", window});
+  run({"xdotool", "key", "alt+c"});
+  // xclip still owns the clipboard until the program has converted.
+  std::string converted = before;
+  for (const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
+       converted == before && Clock::now() < end;)
+    converted = run({"xclip", "-o", "-selection", "clipboard"});
+  const std::string expected = Expected(code);
+  EXPECT_EQ(converted.size(), expected.size());
+  EXPECT_TRUE(converted == expected);
   SendCloseRequest(std::stoul(window));
   EXPECT_EQ(WaitForExit(pid, 60), 0);
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+
+// FLTK 1.3's text buffer and clipboard take their memory without checking
+// that they got it: a replace of the whole text that runs short ends the
+// program with the code lost. This tries to have, at once, what the editor
+// needs to replace a text of `oldLength` bytes with one of `newLength` (the
+// copy of the old text it hands its listeners, the undo copy, the buffer for
+// the new text), and then what copying the new text to the clipboard needs
+// on top, and gives it all back. The text of `newLength` itself is expected
+// to be held already.
+bool HasRoomToReplaceAndCopy(std::size_t oldLength, std::size_t newLength);
