@@ -15,7 +15,7 @@ void HandClipboardToManager() {}
 
 #include <algorithm>
 #include <chrono>
-#include <string>
+#include <string_view>
 #include <vector>
 
 // FLTK 1.3's record of the text this program owns on X11; it keeps it nowhere
@@ -64,8 +64,9 @@ struct Piecewise {
 struct Handover {
   Atoms atoms{};
   std::vector<Atom> targets;
-  // A copy: the manager takes the clipboard over before the pieces are out.
-  std::string text;
+  // FLTK's own buffer: it stays as it is after the manager has taken the
+  // clipboard over, until a copy that no longer comes.
+  std::string_view text;
   std::vector<Piecewise> sending;
   bool answered = false;
   Clock::time_point lastStep;
@@ -81,7 +82,7 @@ bool Put(Window requestor, Atom target, Atom property) {
   const std::vector<Atom>& targets = handover->targets;
   if (property == None || std::find(targets.begin(), targets.end(), target) == targets.end())
     return false;
-  const std::string& text = handover->text;
+  const std::string_view text = handover->text;
   if (text.size() <= SelectionOnePieceLimit()) {
     XChangeProperty(fl_display, requestor, property, TypeFor(target), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data()),
@@ -148,7 +149,7 @@ bool SendNextPiece(const XPropertyEvent& event) {
   for (auto t = sending.begin(); t != sending.end(); ++t) {
     if (t->requestor != event.window || t->property != event.atom)
       continue;
-    const std::string& text = handover->text;
+    const std::string_view text = handover->text;
     const std::size_t n = std::min(PieceSize, text.size() - t->sent);
     XChangeProperty(fl_display, t->requestor, t->property, t->type, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text.data() + t->sent),
@@ -216,7 +217,8 @@ void HandClipboardToManager() {
   a.offer = XInternAtom(fl_display, "VORNFLTK_SAVE_TARGETS", False);
   for (const char* name : TextTargetNames)
     state.targets.push_back(XInternAtom(fl_display, name, False));
-  state.text.assign(fl_selection_buffer[1], static_cast<std::size_t>(fl_selection_length[1]));
+  state.text =
+      std::string_view(fl_selection_buffer[1], static_cast<std::size_t>(fl_selection_length[1]));
 
   XChangeProperty(fl_display, fl_message_window, a.offer, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(state.targets.data()),
