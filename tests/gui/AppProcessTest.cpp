@@ -304,10 +304,15 @@ TEST_F(WithClipboardManager, FragmentCanBePastedWholeAfterTheProgramHasEnded) {
       SendCloseRequest(std::stoul(app.xid));
       ASSERT_EQ(app.WaitForExitStatus(), 0);
     }
-    const ProcessResult kept = RunProcess({"xclip", "-o", "-selection", "clipboard"}, {}, {}, 120);
-    EXPECT_EQ(kept.exitStatus, 0);
-    EXPECT_EQ(kept.output.size(), expected.size());
-    EXPECT_TRUE(kept.output == expected);
+    // In the forms other programs ask for, as the program served them.
+    for (const char* target : {"UTF8_STRING", "STRING", "text/plain;charset=utf-8"}) {
+      SCOPED_TRACE(target);
+      const ProcessResult kept =
+          RunProcess({"xclip", "-o", "-selection", "clipboard", "-t", target}, {}, {}, 120);
+      EXPECT_EQ(kept.exitStatus, 0);
+      EXPECT_EQ(kept.output.size(), expected.size());
+      EXPECT_TRUE(kept.output == expected);
+    }
   }
 }
 
