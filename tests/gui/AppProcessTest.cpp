@@ -316,4 +316,14 @@ TEST_F(WithClipboardManager, FragmentCanBePastedWholeAfterTheProgramHasEnded) {
   }
 }
 
+TEST_F(WithClipboardManager, WhenSomethingElseWasCopiedSinceNothingIsHandedOver) {
+  App app;
+  app.Keys({"x", "less", "y", "alt+c"});
+  Cmd({"xclip", "-i", "-selection", "clipboard"}, "copied elsewhere");
+  SendCloseRequest(std::stoul(app.xid));
+  EXPECT_EQ(WaitForExit(app.pid, 5), 0);
+  app.pid = -1;
+  EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"}), "copied elsewhere");
+}
+
 } // namespace
