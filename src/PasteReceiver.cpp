@@ -92,9 +92,16 @@ void FinishDrop(bool accepted) {
   drop = Drop{};
 }
 
+// Ends the transfer and gives back what it gathered: assigning an empty
+// string would keep the capacity.
+void Forget() {
+  std::string().swap(current.text);
+  current = Transfer{};
+}
+
 void Abandon(const std::string& why) {
   FinishDrop(false);
-  current = Transfer{};
+  Forget();
   TellAboutTransfer(why);
 }
 
@@ -139,7 +146,7 @@ void Finish() {
   Deliver(text);
   if (wasDrop)
     FinishDrop(true);
-  current = Transfer{};
+  Forget();
 }
 
 // Reads and deletes the property as it stands. False when it is not text
@@ -276,7 +283,7 @@ bool StartPaste(const XSelectionEvent& reply) {
 
   static unsigned long serial = 0;
   const std::string name = "VORNFLTK_PASTE_" + std::to_string(++serial);
-  current = Transfer{};
+  Forget();
   current.active = true;
   current.window = reply.requestor;
   current.selection = reply.selection;
@@ -336,7 +343,7 @@ bool OnDropAnswer(const XSelectionEvent& event) {
   if (current.active)
     Abandon("Another paste or drop began before the earlier text had arrived; the earlier one "
             "was left out.");
-  current = Transfer{};
+  Forget();
   current.active = true;
   current.drop = true;
   current.window = event.requestor;
