@@ -132,13 +132,15 @@ void Deliver(std::string& text) {
 }
 
 void Finish() {
-  if (!SelectionTextToUtf8(fl_display, current.type, current.text)) {
+  switch (SelectionTextToUtf8(fl_display, current.type, current.text, current.room)) {
+  case Conversion::Failed:
     Abandon(Subject() + " could not be converted to UTF-8; nothing was " + Verb() + ".");
     return;
-  }
-  if (current.text.size() > current.room) {
+  case Conversion::TooLarge:
     TooLarge();
     return;
+  case Conversion::Done:
+    break;
   }
   std::string text;
   text.swap(current.text);

@@ -7,12 +7,16 @@
 
 namespace {
 
-void Latin1ToUtf8(std::string& text) {
+Conversion Latin1ToUtf8(std::string& text, std::size_t limit) {
   std::size_t high = 0;
   for (unsigned char c : text)
     high += c >= 0x80;
   if (high == 0)
-    return;
+    return Conversion::Done;
+  // Each byte from 0x80 up takes two in UTF-8; the longer copy is only made
+  // when it fits.
+  if (text.size() + high > limit)
+    return Conversion::TooLarge;
   std::string utf8;
   utf8.reserve(text.size() + high);
   for (unsigned char c : text) {
@@ -24,9 +28,10 @@ void Latin1ToUtf8(std::string& text) {
     }
   }
   text.swap(utf8);
+  return Conversion::Done;
 }
 
-bool CompoundTextToUtf8(Display* display, std::string& text) {
+Conversion CompoundTextToUtf8(Display* display, std::string& text, std::size_t limit) {
   XTextProperty property;
   property.value = reinterpret_cast<unsigned char*>(text.data());
   property.encoding = XInternAtom(display, "COMPOUND_TEXT", False);
@@ -37,25 +42,25 @@ bool CompoundTextToUtf8(Display* display, std::string& text) {
   // A positive result counts characters Xlib replaced by its default; the
   // rest of the text is still there, so only a failure (negative) refuses it.
   if (Xutf8TextPropertyToTextList(display, &property, &list, &count) < 0)
-    return false;
+    return Conversion::Failed;
   // Xlib splits the text at its NULs, which would end the paste there anyway.
   std::string utf8 = count > 0 && list ? list[0] : "";
   if (list)
     XFreeStringList(list);
+  if (utf8.size() > limit)
+    return Conversion::TooLarge;
   text.swap(utf8);
-  return true;
+  return Conversion::Done;
 }
 
 } // namespace
 
-bool SelectionTextToUtf8(Display* display, Atom type, std::string& text) {
-  if (type == XA_STRING) {
-    Latin1ToUtf8(text);
-    return true;
-  }
+Conversion SelectionTextToUtf8(Display* display, Atom type, std::string& text, std::size_t limit) {
+  if (type == XA_STRING)
+    return Latin1ToUtf8(text, limit);
   if (type == XInternAtom(display, "COMPOUND_TEXT", False))
-    return CompoundTextToUtf8(display, text);
-  return true;
+    return CompoundTextToUtf8(display, text, limit);
+  return text.size() > limit ? Conversion::TooLarge : Conversion::Done;
 }
 
 #endif
