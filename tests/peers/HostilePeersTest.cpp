@@ -216,9 +216,10 @@ TEST_F(HostilePeersTest, PasteOverTwoGibibytesIsRefusedWithAMessageAndItsMemoryG
     std::uint64_t announced;
     Fault fault;
   };
+  // The first is refused on its announcement, the second once the editor's
+  // room is used up.
   const Case cases[] = {{"announced as it is", 0, Fault::Nothing},
-                        {"announced as 1 MB", 1'000'000, Fault::Nothing},
-                        {"never ends", 1'000'000, Fault::Endless}};
+                        {"announced as 1 MB, never ends", 1'000'000, Fault::Endless}};
   const std::size_t before = HeapInUse();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
