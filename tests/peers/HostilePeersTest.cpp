@@ -193,6 +193,25 @@ TEST_F(HostilePeersTest, PasteThatStallsOrBreaksOffInsertsNothingAndLeavesTheNex
   }
 }
 
+TEST_F(HostilePeersTest, AnswersNobodyAskedForAreNotPasted) {
+  // Before any paste, and after one whose text has arrived.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const Window target = Target();
+    XPeer forger([&](Display* d) { ForgedAnswers(d, target, "FORGED"); });
+    ASSERT_EQ(forger.NextLine(), "ready");
+    Settle(500);
+    EXPECT_EQ(BufferText(app->codeBuffer), round == 0 ? "" : "asked<for>");
+    if (round == 0) {
+      OfferOnClipboard("asked<for>");
+      Paste();
+      ASSERT_TRUE(WaitFor([&] { return Length() != 0; }));
+      EXPECT_EQ(BufferText(app->codeBuffer), "asked<for>");
+    }
+  }
+  EXPECT_TRUE(notices.empty());
+}
+
 TEST_F(HostilePeersTest, SecondPasteDuringASlowPasteBringsItsWholeTextOnce) {
   Plan plan = Owner(3'000'000, 60'000);
   plan.millisecondsBetweenPieces = 40;

@@ -259,3 +259,26 @@ void ForgedRequests(Display* d, int count) {
   XSync(d, False);
   Say("ready");
 }
+
+void ForgedAnswers(Display* d, Window target, const std::string& text) {
+  const struct {
+    const char* selection;
+    Atom property;
+  } answers[] = {
+      {"CLIPBOARD", A(d, "CLIPBOARD")}, {"PRIMARY", XA_PRIMARY}, {"XdndSelection", XA_SECONDARY}};
+  for (const auto& answer : answers) {
+    XChangeProperty(d, target, answer.property, A(d, "UTF8_STRING"), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text.data()),
+                    static_cast<int>(text.size()));
+    XEvent e{};
+    e.xselection.type = SelectionNotify;
+    e.xselection.requestor = target;
+    e.xselection.selection = A(d, answer.selection);
+    e.xselection.target = A(d, "UTF8_STRING");
+    e.xselection.property = answer.property;
+    e.xselection.time = CurrentTime;
+    XSendEvent(d, target, False, NoEventMask, &e);
+  }
+  XSync(d, False);
+  Say("ready");
+}

@@ -44,3 +44,7 @@ void DragAndDrop(Display* display, Window target, int x, int y, const Plan& plan
 void StallingRequestors(Display* display, int count);
 void VanishingRequestor(Display* display);
 void ForgedRequests(Display* display, int count);
+
+// Writes `text` to a property of `target` and tells it, unasked, that this
+// is the answer to a paste and to a drop. Says "ready" when done.
+void ForgedAnswers(Display* display, Window target, const std::string& text);
