@@ -167,6 +167,8 @@ TEST_F(HostilePeersTest, PasteThatStallsOrBreaksOffInsertsNothingAndLeavesTheNex
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     app->codeBuffer->text("");
+    Settle();
+    const std::size_t before = HeapInUse();
     XPeer owner([&](Display* d) { OwnClipboard(d, Owner(1'000'000, 60'000, c.fault, 5)); });
     ASSERT_EQ(owner.NextLine(), "ready");
     Paste();
@@ -176,6 +178,7 @@ TEST_F(HostilePeersTest, PasteThatStallsOrBreaksOffInsertsNothingAndLeavesTheNex
       EXPECT_NE(OnlyNotice().find("stopped arriving after 300000 bytes; nothing was pasted"),
                 std::string::npos);
       EXPECT_EQ(Length(), 0u);
+      EXPECT_LT(HeapInUse(), before + 200'000);
       continue;
     }
     OfferOnClipboard("LATER-PASTE-OK");
