@@ -2,13 +2,18 @@
 
 #include <cstddef>
 
-// FLTK 1.3 on X11 takes no part in the selection's incremental (INCR)
-// transfers: receiving one kills the program inside FLTK, and a text larger
-// than the display takes in one request is offered in one piece that never
-// reaches the pasting program. This handles both kinds of transfer itself,
-// ahead of FLTK, so that a paste of any size arrives whole and the converted
-// text can be pasted elsewhere whatever its size. Installing it again is
-// harmless. Elsewhere (Windows) there is nothing to do.
+// FLTK 1.3 on X11 takes part in the selection's incremental (INCR)
+// transfers, but gets them wrong: its reader of a drop that comes in pieces
+// writes past its buffer, stops at the first unrelated event and spins on a
+// source that stalls; a paste in pieces kills the program inside it; and a
+// text larger than the display takes in one request is offered in one piece
+// that never reaches the pasting program. It also takes whatever text
+// answer comes for the last paste, however late, and hands Latin-1 and
+// compound text on unconverted. This handles the transfers in both
+// directions ahead of FLTK, leaving it only what it does well: bounded,
+// whole, converted to UTF-8, and without holding up the event loop.
+// Installing it again is harmless. Elsewhere (Windows) there is nothing to
+// do.
 void InstallLargeSelectionTransfers();
 
 // Largest text that FLTK hands over in one piece on this display, in bytes;

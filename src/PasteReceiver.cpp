@@ -1,0 +1,412 @@
+#include "PasteReceiver.h"
+
+#ifndef _WIN32
+
+#include "SelectionAtoms.h"
+#include "SelectionText.h"
+#include "TransferNotice.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
+#include <FL/Fl_Widget.H>
+#include <FL/x.H>
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+// The widget the toolkit was asked to paste into; the toolkit keeps it
+// nowhere else, and FLTK 1.3 is a finished series, so the name stays.
+extern Fl_Widget* fl_selection_requestor;
+
+namespace {
+
+// A paste, from the moment its text is asked for until it is inserted, or a
+// drop from the moment its text is seen to need this program's own reading.
+struct Transfer {
+  bool active = false;
+  bool drop = false;
+  bool incremental = false; // the owner announced INCR and sends pieces
+  Window window = 0;        // this program's window the text is written to
+  Atom selection = None;
+  Atom target = None;
+  Atom property = None;
+  Time time = CurrentTime;
+  Atom type = None; // of the pieces received so far
+  std::size_t room = 0;
+  std::string text;
+  TransferClock::time_point lastStep;
+};
+
+Transfer current;
+
+// The drop the toolkit has last been told of, whose text it asks for under
+// its own property.
+struct Drop {
+  bool pending = false;
+  Window source = 0;
+  Window target = 0;
+  Time time = CurrentTime;
+};
+
+Drop drop;
+
+// More than this is not set aside on an owner's word alone.
+constexpr std::size_t ReserveLimit = 64u << 20;
+
+// The editor counts its bytes in an int and grows its gap buffer by a
+// little more than an insert needs.
+std::size_t RoomIn(Fl_Widget* receiver) {
+  constexpr std::size_t Slack = 1u << 16;
+  std::size_t held = 0;
+  if (const Fl_Text_Display* display = dynamic_cast<const Fl_Text_Display*>(receiver))
+    if (display->buffer())
+      held = static_cast<std::size_t>(display->buffer()->length());
+  return static_cast<std::size_t>(INT_MAX) - std::min<std::size_t>(held + Slack, INT_MAX);
+}
+
+std::string Verb() {
+  return current.drop ? "dropped" : "pasted";
+}
+
+std::string Subject() {
+  return current.drop ? "The text being dropped" : "The text being pasted";
+}
+
+void FinishDrop(bool accepted) {
+  if (!current.drop)
+    return;
+  XEvent finished{};
+  finished.xclient.type = ClientMessage;
+  finished.xclient.window = drop.source;
+  finished.xclient.message_type = Names().xdndFinished;
+  finished.xclient.format = 32;
+  finished.xclient.data.l[0] = static_cast<long>(drop.target);
+  finished.xclient.data.l[1] = accepted ? 1 : 0;
+  finished.xclient.data.l[2] = accepted ? static_cast<long>(Names().xdndActionCopy) : None;
+  XSendEvent(fl_display, drop.source, False, NoEventMask, &finished);
+  XFlush(fl_display);
+  drop = Drop{};
+}
+
+// Ends the transfer and gives back what it gathered: assigning an empty
+// string would keep the capacity.
+void Forget() {
+  std::string().swap(current.text);
+  current = Transfer{};
+}
+
+void Abandon(const std::string& why) {
+  FinishDrop(false);
+  Forget();
+  TellAboutTransfer(why);
+}
+
+void TooLarge() {
+  Abandon(Subject() + " is larger than the editor can hold (" + std::to_string(current.room >> 20) +
+          " MB); nothing was " + Verb() + ".");
+}
+
+void Deliver(std::string& text) {
+  // The toolkit turns CR LF into LF on its own path; a paste must not read
+  // differently because it took this one.
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+      continue;
+    text[kept++] = text[i];
+  }
+  text.resize(kept);
+  Fl_Widget* receiver = fl_selection_requestor;
+  if (!receiver)
+    return;
+  Fl::e_text = text.data();
+  Fl::e_length = static_cast<int>(text.size());
+  Fl::e_clipboard_type = Fl::clipboard_plain_text;
+  const int previous = Fl::e_number;
+  receiver->handle(Fl::e_number = FL_PASTE);
+  Fl::e_number = previous;
+}
+
+void Finish() {
+  switch (SelectionTextToUtf8(fl_display, current.type, current.text, current.room)) {
+  case Conversion::Failed:
+    Abandon(Subject() + " could not be converted to UTF-8; nothing was " + Verb() + ".");
+    return;
+  case Conversion::TooLarge:
+    TooLarge();
+    return;
+  case Conversion::Done:
+    break;
+  }
+  std::string text;
+  text.swap(current.text);
+  const bool wasDrop = current.drop;
+  Deliver(text);
+  if (wasDrop)
+    FinishDrop(true);
+  Forget();
+}
+
+// Reads and deletes the property as it stands. False when it is not text
+// or more than there is room for; the transfer is then given up.
+bool TakeProperty(std::size_t& bytes) {
+  bytes = 0;
+  unsigned long after = 0;
+  long offset = 0;
+  do {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, current.window, current.property, offset, 1L << 22, True,
+                           AnyPropertyType, &type, &format, &count, &after, &data) != Success) {
+      Abandon(Subject() + " could not be read; nothing was " + Verb() + ".");
+      return false;
+    }
+    const bool text = count == 0 || (format == 8 && (current.type == None || type == current.type));
+    if (text && count != 0)
+      current.type = type;
+    if (!text || current.text.size() + count + after > current.room) {
+      if (data)
+        XFree(data);
+      if (!text)
+        Abandon(Subject() + " arrived in pieces that are not all text of one kind; nothing was " +
+                Verb() + ".");
+      else
+        TooLarge();
+      return false;
+    }
+    current.text.append(reinterpret_cast<const char*>(data), count);
+    bytes += count;
+    offset += static_cast<long>(count / 4);
+    if (data)
+      XFree(data);
+  } while (after != 0);
+  return true;
+}
+
+void ReceivePiece() {
+  std::size_t bytes = 0;
+  if (!TakeProperty(bytes))
+    return;
+  if (bytes == 0) {
+    Finish();
+    return;
+  }
+  current.lastStep = TransferClock::now();
+}
+
+// The owner's answer to the request for the text itself.
+void TakeAnswer(const XSelectionEvent& answer) {
+  if (answer.property == None) {
+    Abandon("The program holding the text did not hand it over; nothing was " + Verb() + ".");
+    return;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(fl_display, current.window, current.property, 0, 1, False, AnyPropertyType,
+                         &type, &format, &count, &after, &data) != Success ||
+      type == None) {
+    if (data)
+      XFree(data);
+    Abandon("The program holding the text did not hand it over; nothing was " + Verb() + ".");
+    return;
+  }
+  if (type == Names().incr) {
+    // The announced size is a lower bound: enough to refuse a text that
+    // cannot fit, not enough to trust with memory.
+    const unsigned long announced =
+        format == 32 && count == 1 ? *reinterpret_cast<const unsigned long*>(data) : 0;
+    XFree(data);
+    if (announced > current.room) {
+      TooLarge();
+      return;
+    }
+    current.text.reserve(std::min<std::size_t>(announced, ReserveLimit));
+    current.incremental = true;
+    current.lastStep = TransferClock::now();
+    WatchProperties(current.window);
+    // Deleting the announcement asks the owner for the first piece.
+    XDeleteProperty(fl_display, current.window, current.property);
+    XFlush(fl_display);
+    WatchTransfers();
+    return;
+  }
+  if (data)
+    XFree(data);
+  std::size_t bytes = 0;
+  if (TakeProperty(bytes))
+    Finish();
+}
+
+// The best text target among those an owner offers: UTF-8 first, then the
+// encodings Xlib can turn into it, then whatever the owner calls text.
+Atom ChooseTarget(const Atom* targets, unsigned long count) {
+  const SelectionAtoms& a = Names();
+  const Atom ranked[] = {a.utf8String, a.plainUtf8, a.plainUtf8Lower, a.compoundText,
+                         XA_STRING,    a.text,      a.plain};
+  for (Atom wanted : ranked)
+    if (std::find(targets, targets + count, wanted) != targets + count)
+      return wanted;
+  // What the toolkit asks for when the owner names no text target.
+  return XA_STRING;
+}
+
+// The owner's list of targets, which starts every paste: the text is asked
+// for here, under a property no earlier paste used.
+bool StartPaste(const XSelectionEvent& reply) {
+  if (Fl::e_clipboard_type != Fl::clipboard_plain_text)
+    return false;
+  if (current.active)
+    Abandon("Another paste or drop began before the earlier text had arrived; the earlier one "
+            "was left out.");
+  if (reply.property == None)
+    return false;
+
+  Atom chosen = XA_STRING;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(fl_display, reply.requestor, reply.property, 0, 1024, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32 && (type == XA_ATOM || type == Names().targets)) {
+    chosen = ChooseTarget(reinterpret_cast<const Atom*>(data), count);
+    XDeleteProperty(fl_display, reply.requestor, reply.property);
+  }
+  if (data)
+    XFree(data);
+
+  static unsigned long serial = 0;
+  const std::string name = "VORNFLTK_PASTE_" + std::to_string(++serial);
+  Forget();
+  current.active = true;
+  current.window = reply.requestor;
+  current.selection = reply.selection;
+  current.target = chosen;
+  current.property = XInternAtom(fl_display, name.c_str(), False);
+  current.time = fl_event_time;
+  current.room = RoomIn(fl_selection_requestor);
+  current.lastStep = TransferClock::now();
+  XConvertSelection(fl_display, current.selection, current.target, current.property, current.window,
+                    current.time);
+  XFlush(fl_display);
+  WatchTransfers();
+  return true;
+}
+
+bool IsAnswer(const XSelectionEvent& event) {
+  return current.active && !current.drop && !current.incremental &&
+         event.requestor == current.window && event.selection == current.selection &&
+         event.target == current.target && event.time == current.time &&
+         (event.property == current.property || event.property == None);
+}
+
+bool OnPasteAnswer(const XSelectionEvent& event) {
+  if (event.target == Names().targets)
+    return StartPaste(event);
+  if (IsAnswer(event)) {
+    TakeAnswer(event);
+    return true;
+  }
+  // Text answers are only ever asked for above, so one that matches no
+  // paste under way is late or forged.
+  return IsTextTarget(event.target);
+}
+
+bool OnDropAnswer(const XSelectionEvent& event) {
+  // Late or forged: the toolkit would paste it into whatever it last asked.
+  if (!drop.pending || event.time != drop.time || event.requestor != drop.target)
+    return true;
+  if (event.property != XA_SECONDARY) {
+    drop.pending = false;
+    return false;
+  }
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  XGetWindowProperty(fl_display, event.requestor, event.property, 0, 0, False, AnyPropertyType,
+                     &type, &format, &count, &after, &data);
+  if (data)
+    XFree(data);
+  // The toolkit reads a drop of UTF-8 in one piece well enough; pieces and
+  // other encodings are read here.
+  if (type != Names().incr && type != XA_STRING && type != Names().compoundText) {
+    drop.pending = false;
+    return false;
+  }
+  if (current.active)
+    Abandon("Another paste or drop began before the earlier text had arrived; the earlier one "
+            "was left out.");
+  Forget();
+  current.active = true;
+  current.drop = true;
+  current.window = event.requestor;
+  current.selection = event.selection;
+  current.target = event.target;
+  current.property = event.property;
+  current.time = event.time;
+  current.room = RoomIn(fl_selection_requestor);
+  current.lastStep = TransferClock::now();
+  TakeAnswer(event);
+  return true;
+}
+
+bool OnDrop(const XClientMessageEvent& message) {
+  if (message.message_type != Names().xdndDrop || !fl_find(message.window))
+    return false;
+  if (current.active)
+    Abandon("Another paste or drop began before the earlier text had arrived; the earlier one "
+            "was left out.");
+  drop = Drop{true, static_cast<Window>(message.data.l[0]), message.window,
+              static_cast<Time>(message.data.l[2])};
+  return false;
+}
+
+} // namespace
+
+bool ReceivePasteEvent(const XEvent& event) {
+  switch (event.type) {
+  case SelectionNotify: {
+    const XSelectionEvent& answer = event.xselection;
+    if (!fl_find(answer.requestor))
+      return false;
+    if (SlotOf(answer.selection) >= 0)
+      return OnPasteAnswer(answer);
+    if (answer.selection == Names().xdndSelection)
+      return OnDropAnswer(answer);
+    return false;
+  }
+  case PropertyNotify:
+    if (current.incremental && event.xproperty.state == PropertyNewValue &&
+        event.xproperty.window == current.window && event.xproperty.atom == current.property) {
+      ReceivePiece();
+      return true;
+    }
+    return false;
+  case ClientMessage:
+    return OnDrop(event.xclient);
+  default:
+    return false;
+  }
+}
+
+bool GiveUpStalledPaste(TransferClock::time_point now) {
+  if (current.active && now - current.lastStep > TransferStallLimit) {
+    if (current.incremental)
+      Abandon(Subject() + " stopped arriving after " + std::to_string(current.text.size()) +
+              " bytes; nothing was " + Verb() + ".");
+    else
+      Abandon("The program holding the text did not hand it over; nothing was " + Verb() + ".");
+  }
+  return current.active;
+}
+
+#endif

@@ -1,0 +1,23 @@
+#pragma once
+
+#ifndef _WIN32
+
+#include "TransferWatch.h"
+
+#include <X11/Xlib.h>
+
+// Receives the text of a paste (PRIMARY or CLIPBOARD) and of a drop that
+// comes incrementally or needs converting, for the widget the toolkit asked
+// it for. Pastes are asked for under a property of their own each, so that
+// nothing an earlier, unfinished transfer still writes can be taken for
+// part of a later one. One transfer at a time: a new paste or drop drops an
+// unfinished one. Whatever does not arrive whole, within what the receiving
+// editor can hold, inserts nothing and the user is told. True when the
+// event was one of these transfers' and is dealt with.
+bool ReceivePasteEvent(const XEvent& event);
+
+// Gives up a transfer whose owner has sent nothing for too long; true while
+// a transfer is under way.
+bool GiveUpStalledPaste(TransferClock::time_point now);
+
+#endif

@@ -1,0 +1,70 @@
+#include "SelectionAtoms.h"
+
+#ifndef _WIN32
+
+#include <FL/Fl.H>
+#include <FL/x.H>
+
+#include <X11/Xatom.h>
+
+const SelectionAtoms& Names() {
+  static const SelectionAtoms atoms = {
+      XInternAtom(fl_display, "INCR", False),
+      XInternAtom(fl_display, "CLIPBOARD", False),
+      XInternAtom(fl_display, "TARGETS", False),
+      XInternAtom(fl_display, "UTF8_STRING", False),
+      XInternAtom(fl_display, "TEXT", False),
+      XInternAtom(fl_display, "COMPOUND_TEXT", False),
+      XInternAtom(fl_display, "text/plain", False),
+      XInternAtom(fl_display, "text/plain;charset=UTF-8", False),
+      XInternAtom(fl_display, "text/plain;charset=utf-8", False),
+      XInternAtom(fl_display, "XdndSelection", False),
+      XInternAtom(fl_display, "XdndDrop", False),
+      XInternAtom(fl_display, "XdndFinished", False),
+      XInternAtom(fl_display, "XdndActionCopy", False),
+  };
+  return atoms;
+}
+
+bool IsTextTarget(Atom target) {
+  const SelectionAtoms& a = Names();
+  return target == XA_STRING || target == a.utf8String || target == a.text ||
+         target == a.compoundText || target == a.plain || target == a.plainUtf8 ||
+         target == a.plainUtf8Lower;
+}
+
+int SlotOf(Atom selection) {
+  if (selection == XA_PRIMARY)
+    return 0;
+  if (selection == Names().clipboard)
+    return 1;
+  return -1;
+}
+
+namespace {
+
+bool failed = false;
+
+int NoteFailure(Display*, XErrorEvent*) {
+  failed = true;
+  return 0;
+}
+
+} // namespace
+
+bool WatchProperties(Window window, long extra) {
+  // Another client's window can vanish at any moment; asking about one that
+  // is gone must not end up as a warning from the toolkit's error handler.
+  XSync(fl_display, False);
+  failed = false;
+  XErrorHandler previous = XSetErrorHandler(NoteFailure);
+  XWindowAttributes attributes;
+  const bool exists = XGetWindowAttributes(fl_display, window, &attributes) != 0 && !failed;
+  if (exists)
+    XSelectInput(fl_display, window, attributes.your_event_mask | PropertyChangeMask | extra);
+  XSync(fl_display, False);
+  XSetErrorHandler(previous);
+  return exists && !failed;
+}
+
+#endif

@@ -1,0 +1,27 @@
+#pragma once
+
+#ifndef _WIN32
+
+#include <X11/Xlib.h>
+
+// The names the selection transfers speak in, interned once on the
+// toolkit's display.
+struct SelectionAtoms {
+  Atom incr, clipboard, targets, utf8String, text, compoundText, plain, plainUtf8, plainUtf8Lower;
+  Atom xdndSelection, xdndDrop, xdndFinished, xdndActionCopy;
+};
+
+const SelectionAtoms& Names();
+
+// The text targets the toolkit serves from its selection buffer.
+bool IsTextTarget(Atom target);
+
+// Which of the toolkit's two selection slots a selection atom names, or -1.
+int SlotOf(Atom selection);
+
+// A window must report property changes for either side of an incremental
+// transfer to see the other's steps. `extra` adds further events to report.
+// False when the window does not exist (or no longer does).
+bool WatchProperties(Window window, long extra = 0);
+
+#endif

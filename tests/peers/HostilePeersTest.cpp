@@ -1,0 +1,396 @@
+// GoogleTest first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "LargeSelection.h"
+#include "ReferenceFragment.h"
+#include "SelectionPeers.h"
+#include "WindowTest.h"
+#include "XPeer.h"
+#include "wMain.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <FL/x.H>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the sanitizer's allocator interface, whose header GCC does not ship.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Large blocks live outside the heap's arenas; both count.
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+std::size_t AvailableMemory() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key, unit;
+  std::size_t kib = 0;
+  while (meminfo >> key >> kib >> unit)
+    if (key == "MemAvailable:")
+      return kib << 10;
+  return 0;
+}
+
+// A message box the program shows, as the user sees it.
+struct Notice {
+  std::string text;
+  Fl_Font font;
+  Fl_Fontsize size;
+};
+
+std::vector<Notice> notices;
+Fl_Window* mainWindow = nullptr;
+
+// Runs inside every wait, the message box's own loop included: reads the
+// box's text and closes it, as a user who reads it would.
+void CloseMessages(void*) {
+  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+    if (w == mainWindow || !w->shown() || !w->modal())
+      continue;
+    Notice notice{"", FL_HELVETICA, 0};
+    for (int i = 0; i < w->children(); ++i) {
+      const Fl_Widget* child = w->child(i);
+      if (child->label() && std::string(child->label()).size() > notice.text.size())
+        notice = Notice{child->label(), child->labelfont(), child->labelsize()};
+    }
+    notices.push_back(notice);
+    w->hide();
+    return;
+  }
+}
+
+class HostilePeersTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    mainWindow = app->mainWindow;
+    notices.clear();
+    Fl::add_check(CloseMessages);
+    X({"xdotool", "windowfocus", "--sync", xid});
+    Click(150, 200);
+  }
+  void TearDown() override {
+    Fl::remove_check(CloseMessages);
+    WindowTest::TearDown();
+  }
+
+  void Settle(int milliseconds = 200) {
+    for (const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+         Clock::now() < end;)
+      Pump();
+    Fl::flush();
+  }
+  void Click(int x, int y) {
+    X({"xdotool", "mousemove", "--window", xid, std::to_string(x), std::to_string(y), "click",
+       "1"});
+    Settle();
+  }
+  void Keys(const std::vector<std::string>& keys) {
+    std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    X(argv);
+  }
+  void Paste() {
+    Click(150, 200);
+    Keys({"ctrl+End", "ctrl+v"});
+  }
+  bool WaitFor(const std::function<bool()>& done, double seconds = 60) {
+    for (const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                          std::chrono::duration<double>(seconds));
+         !done();) {
+      if (Clock::now() > end)
+        return false;
+      Pump();
+    }
+    return true;
+  }
+  std::size_t Length() { return static_cast<std::size_t>(app->codeBuffer->length()); }
+  // The one message the program has shown since the last call, read in its
+  // font; "" when there was none, or more than one.
+  std::string OnlyNotice(double seconds = 20) {
+    WaitFor([] { return !notices.empty(); }, seconds);
+    Settle(300);
+    if (notices.size() != 1) {
+      ADD_FAILURE() << notices.size() << " messages";
+      notices.clear();
+      return "";
+    }
+    const Notice notice = notices.front();
+    notices.clear();
+    EXPECT_EQ(notice.font, FL_FREE_FONT);
+    EXPECT_EQ(notice.size, 11);
+    return notice.text;
+  }
+  // The editor's text area, where a drop lands.
+  Window Target() const { return fl_xid(app->mainWindow); }
+};
+
+Plan Owner(std::uint64_t size, std::size_t piece, Fault fault = Fault::Nothing, int before = 0) {
+  Plan plan;
+  plan.offers = {{"UTF8_STRING", "", size}};
+  plan.pieceSize = piece;
+  plan.fault = fault;
+  plan.piecesBeforeFault = before;
+  return plan;
+}
+
+TEST_F(HostilePeersTest, PasteThatStallsOrBreaksOffInsertsNothingAndLeavesTheNextWhole) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    bool nextPaste;
+  };
+  const Case cases[] = {{"stalls", Fault::Stall, false},
+                        {"dies", Fault::Die, false},
+                        {"stalls, then another paste", Fault::Stall, true},
+                        {"dies, then another paste", Fault::Die, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->codeBuffer->text("");
+    Settle();
+    const std::size_t before = HeapInUse();
+    XPeer owner([&](Display* d) { OwnClipboard(d, Owner(1'000'000, 60'000, c.fault, 5)); });
+    ASSERT_EQ(owner.NextLine(), "ready");
+    Paste();
+    ASSERT_EQ(owner.NextLine(), c.fault == Fault::Stall ? "stalled" : "dying");
+    if (!c.nextPaste) {
+      // Five pieces of 60,000 bytes arrived, then nothing more.
+      EXPECT_NE(OnlyNotice().find("stopped arriving after 300000 bytes; nothing was pasted"),
+                std::string::npos);
+      EXPECT_EQ(Length(), 0u);
+      EXPECT_LT(HeapInUse(), before + 200'000);
+      continue;
+    }
+    OfferOnClipboard("LATER-PASTE-OK");
+    Paste();
+    ASSERT_TRUE(WaitFor([&] { return Length() != 0; }));
+    // Whether the new paste or the time limit ended the earlier one first.
+    const std::string notice = OnlyNotice();
+    EXPECT_TRUE(notice.find("the earlier one was left out") != std::string::npos ||
+                notice.find("nothing was pasted") != std::string::npos)
+        << notice;
+    // Past the time an unfinished transfer is given up: nothing late arrives.
+    Settle(5000);
+    EXPECT_EQ(BufferText(app->codeBuffer), "LATER-PASTE-OK");
+    EXPECT_TRUE(notices.empty());
+  }
+}
+
+TEST_F(HostilePeersTest, AnswersNobodyAskedForAreNotPasted) {
+  // Before any paste, and after one whose text has arrived.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const Window target = Target();
+    XPeer forger([&](Display* d) { ForgedAnswers(d, target, "FORGED"); });
+    ASSERT_EQ(forger.NextLine(), "ready");
+    Settle(500);
+    EXPECT_EQ(BufferText(app->codeBuffer), round == 0 ? "" : "asked<for>");
+    if (round == 0) {
+      OfferOnClipboard("asked<for>");
+      Paste();
+      ASSERT_TRUE(WaitFor([&] { return Length() != 0; }));
+      EXPECT_EQ(BufferText(app->codeBuffer), "asked<for>");
+    }
+  }
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(HostilePeersTest, SecondPasteDuringASlowPasteBringsItsWholeTextOnce) {
+  Plan plan = Owner(3'000'000, 60'000);
+  plan.millisecondsBetweenPieces = 40;
+  XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
+  ASSERT_EQ(owner.NextLine(), "ready");
+  Paste();
+  Settle(300);
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 3'000'000; }, 120));
+  EXPECT_NE(OnlyNotice().find("the earlier one was left out"), std::string::npos);
+  Settle(1000);
+  EXPECT_EQ(Length(), 3'000'000u);
+  EXPECT_TRUE(BufferText(app->codeBuffer) == NumberedLines(0, 3'000'000));
+}
+
+TEST_F(HostilePeersTest, PasteOverTwoGibibytesIsRefusedWithAMessageAndItsMemoryGiven) {
+  if (AvailableMemory() < (std::size_t{8} << 30))
+    GTEST_SKIP() << "needs 8 GiB of free memory, has " << (AvailableMemory() >> 20) << " MiB";
+  struct Case {
+    const char* name;
+    std::uint64_t announced;
+    Fault fault;
+  };
+  // The first is refused on its announcement, the second once the editor's
+  // room is used up.
+  const Case cases[] = {{"announced as it is", 0, Fault::Nothing},
+                        {"announced as 1 MB, never ends", 1'000'000, Fault::Endless}};
+  const std::size_t before = HeapInUse();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plan plan = Owner(2'200'000'000, 4u << 20, c.fault);
+    plan.announced = c.announced;
+    XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
+    ASSERT_EQ(owner.NextLine(), "ready");
+    Paste();
+    EXPECT_NE(OnlyNotice(600).find("is larger than the editor can hold"), std::string::npos);
+    EXPECT_EQ(Length(), 0u);
+    EXPECT_LT(HeapInUse(), before + (16u << 20));
+  }
+  OfferOnClipboard("after<the>refusal");
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() != 0; }));
+  EXPECT_EQ(BufferText(app->codeBuffer), "after<the>refusal");
+}
+
+TEST_F(HostilePeersTest, PastedTextArrivesAsItsOwnerMeantIt) {
+  struct Case {
+    const char* name;
+    std::vector<Offer> offers;
+    bool incremental;
+    std::string pasted;
+  };
+  const std::string latin1(200'000, '\xE9');
+  std::string utf8;
+  for (std::size_t i = 0; i < latin1.size(); ++i)
+    utf8 += "\xC3\xA9";
+  const Case cases[] = {
+      {"STRING is Latin-1", {{"STRING", "caf\xE9 <\xFC>"}}, false, "caf\xC3\xA9 <\xC3\xBC>"},
+      {"STRING in pieces", {{"STRING", latin1}}, true, utf8},
+      {"COMPOUND_TEXT",
+       {{"COMPOUND_TEXT", "caf\xE9 \x1B\x2D\x46\xE1\xE2"}},
+       false,
+       "caf\xC3\xA9 \xCE\xB1\xCE\xB2"},
+      {"UTF8_STRING preferred",
+       {{"STRING", "latin-1 \xE9"},
+        {"COMPOUND_TEXT", "compound"},
+        {"UTF8_STRING", "utf-8 \xC3\xA9"}},
+       false,
+       "utf-8 \xC3\xA9"},
+      {"COMPOUND_TEXT before STRING",
+       {{"STRING", "latin-1"}, {"COMPOUND_TEXT", "compound \xE9"}},
+       false,
+       "compound \xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->codeBuffer->text("");
+    Plan plan;
+    plan.offers = c.offers;
+    plan.incremental = c.incremental;
+    XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
+    ASSERT_EQ(owner.NextLine(), "ready");
+    Paste();
+    ASSERT_TRUE(WaitFor([&] { return Length() >= c.pasted.size(); }));
+    Settle();
+    EXPECT_TRUE(BufferText(app->codeBuffer) == c.pasted);
+    EXPECT_TRUE(notices.empty());
+  }
+}
+
+TEST_F(HostilePeersTest, DropsInPiecesArriveWholeWhateverThePointerDoes) {
+  struct Case {
+    const char* name;
+    Offer offer;
+    std::size_t piece;
+    bool incremental;
+    std::string dropped;
+  };
+  const Case cases[] = {
+      {"20 MB, pointer moving",
+       {"UTF8_STRING", "", 20'000'000},
+       1u << 20,
+       true,
+       NumberedLines(0, 20'000'000)},
+      {"5,000 bytes", {"UTF8_STRING", "", 5000}, 1000, true, NumberedLines(0, 5000)},
+      {"5,000 bytes again", {"UTF8_STRING", "", 5000}, 1000, true, NumberedLines(0, 5000)},
+      {"Latin-1", {"STRING", "caf\xE9"}, 1000, false, "caf\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->codeBuffer->text("");
+    Plan plan;
+    plan.offers = {c.offer};
+    plan.pieceSize = c.piece;
+    plan.incremental = c.incremental;
+    plan.movePointer = true;
+    const Window target = Target();
+    XPeer source([&](Display* d) { DragAndDrop(d, target, 150, 200, plan); });
+    ASSERT_EQ(source.NextLine(), "ready");
+    if (c.incremental) {
+      EXPECT_EQ(source.NextLine(), "done");
+    }
+    EXPECT_EQ(source.NextLine(), "finished 1");
+    ASSERT_TRUE(WaitFor([&] { return Length() >= c.dropped.size(); }));
+    EXPECT_EQ(Length(), c.dropped.size());
+    EXPECT_TRUE(BufferText(app->codeBuffer) == c.dropped);
+    EXPECT_TRUE(notices.empty());
+  }
+}
+
+TEST_F(HostilePeersTest, StalledDropIsGivenUpWhileTheWindowKeepsServing) {
+  app->codeBuffer->text("a<b");
+  Click(45, 15); // Convert
+  const std::string result = ReferenceFragment("a<b", "cpp");
+  Plan plan = Owner(1'000'000, 60'000, Fault::Stall, 3);
+  const Window target = Target();
+  XPeer source([&](Display* d) { DragAndDrop(d, target, 150, 200, plan); });
+  ASSERT_EQ(source.NextLine(), "ready");
+  ASSERT_EQ(source.NextLine(), "stalled");
+  // While the drop hangs, other programs are still served.
+  EXPECT_EQ(ReadClipboard(), result);
+  EXPECT_NE(OnlyNotice().find("stopped arriving after 180000 bytes; nothing was dropped"),
+            std::string::npos);
+  EXPECT_EQ(source.NextLine(), "finished 0");
+  EXPECT_EQ(BufferText(app->codeBuffer), result);
+}
+
+TEST_F(HostilePeersTest, RequestorsThatStallVanishOrForgeShareOneCopyOfTheResult) {
+  const std::size_t tags = ReferenceFragment("", "cpp").size();
+  const std::size_t size = 19'800'000;
+  ASSERT_GT(size, SelectionOnePieceLimit());
+  std::string code(size - tags, 'x');
+  for (std::size_t i = 79; i < code.size(); i += 80)
+    code[i] = '\n';
+  app->codeBuffer->text(code.c_str());
+  Click(45, 15); // Convert
+  Settle();
+  const std::size_t converted = HeapInUse();
+
+  XPeer stalling([](Display* d) { StallingRequestors(d, 20); });
+  ASSERT_EQ(stalling.NextLine(), "ready 20");
+  const std::size_t served = HeapInUse();
+  EXPECT_LT(served, converted + size + size / 4) << "from " << converted << " to " << served;
+
+  XPeer forging([](Display* d) { ForgedRequests(d, 30); });
+  ASSERT_EQ(forging.NextLine(), "ready");
+  XPeer vanishing([](Display* d) { VanishingRequestor(d); });
+  ASSERT_EQ(vanishing.NextLine(), "ready");
+  Settle();
+  EXPECT_LT(HeapInUse(), served + (1u << 20));
+
+  // Once every requestor has stalled past the limit, the copy is gone.
+  EXPECT_TRUE(WaitFor([&] { return HeapInUse() < converted + (1u << 20); }, 20));
+  const std::string copied = ReadClipboard();
+  EXPECT_EQ(copied.size(), size);
+  EXPECT_TRUE(copied == ReferenceFragment(code, "cpp"));
+}
+
+} // namespace

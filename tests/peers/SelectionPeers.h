@@ -1,0 +1,50 @@
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What an owner offers under one target: a given text, or (when
+// `generated` is not 0) that many bytes of NumberedLines.
+struct Offer {
+  std::string target;
+  std::string text;
+  std::uint64_t generated = 0;
+};
+
+enum class Fault { Nothing, Stall, Die, Endless };
+
+// How a selection owner or drag source hands its text over.
+struct Plan {
+  std::vector<Offer> offers;
+  bool incremental = true;
+  std::size_t pieceSize = 60000;
+  // The size the INCR announcement gives; 0 for the true one.
+  std::uint64_t announced = 0;
+  // After this many pieces the fault happens (Endless: the text never ends).
+  int piecesBeforeFault = 0;
+  Fault fault = Fault::Nothing;
+  int millisecondsBetweenPieces = 0;
+  // A drag source moves the pointer over the target between pieces.
+  bool movePointer = false;
+};
+
+// Peer bodies for XPeer. Each says "ready" once it can be pasted from or
+// has dropped, then what happens: "stalled", "dying", "done", "finished N"
+// (XdndFinished with accepted N).
+void OwnClipboard(Display* display, const Plan& plan);
+void DragAndDrop(Display* display, Window target, int x, int y, const Plan& plan);
+
+// Requestors of the clipboard's UTF8_STRING: `count` windows that each take
+// the INCR announcement and then never ask for a piece; or one that takes
+// its first piece and then is gone; or forged requests from windows that no
+// longer exist. Each says "ready" when done.
+void StallingRequestors(Display* display, int count);
+void VanishingRequestor(Display* display);
+void ForgedRequests(Display* display, int count);
+
+// Writes `text` to a property of `target` and tells it, unasked, that this
+// is the answer to a paste and to a drop. Says "ready" when done.
+void ForgedAnswers(Display* display, Window target, const std::string& text);
