@@ -60,14 +60,77 @@ SharedText CopyOf(int slot, const char* data, std::size_t length) {
   return copy;
 }
 
+Atom TypeFor(Atom target) {
+  return target == XA_STRING ? XA_STRING : Names().utf8String;
+}
+
+// Writes the slot's text into the requestor's property: whole when it fits
+// in one piece, or else the announcement of an incremental transfer.
+void PutText(Window requestor, Atom property, Atom target, int slot) {
+  const std::size_t length = static_cast<std::size_t>(std::max(fl_selection_length[slot], 0));
+  const char* const text = fl_selection_buffer[slot];
+  if (length <= SelectionOnePieceLimit()) {
+    XChangeProperty(fl_display, requestor, property, TypeFor(target), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text), static_cast<int>(length));
+    return;
+  }
+  outgoing.erase(std::remove_if(outgoing.begin(), outgoing.end(),
+                                [&](const Outgoing& t) {
+                                  return t.requestor == requestor && t.property == property;
+                                }),
+                 outgoing.end());
+  outgoing.push_back(Outgoing{requestor, property, TypeFor(target), CopyOf(slot, text, length), 0,
+                              TransferClock::now()});
+  WatchTransfers();
+  const long size = static_cast<long>(length);
+  XChangeProperty(fl_display, requestor, property, Names().incr, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&size), 1);
+}
+
+// A requestor that asks for several targets at once (MULTIPLE, as clipboard
+// managers do) lists pairs of target and property; the toolkit answers such
+// a request without writing any of them. A pair whose property then reads
+// None tells the requestor that its target could not be had.
+bool PutEachText(const XSelectionRequestEvent& request, int slot) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (request.property == None ||
+      XGetWindowProperty(fl_display, request.requestor, request.property, 0, 1 << 16, False,
+                         AnyPropertyType, &type, &format, &count, &after, &data) != Success ||
+      format != 32 || !data) {
+    if (data)
+      XFree(data);
+    return false;
+  }
+  // Format-32 items arrive as longs.
+  Atom* const pairs = reinterpret_cast<Atom*>(data);
+  bool refused = false;
+  for (unsigned long i = 0; i + 1 < count; i += 2) {
+    if (pairs[i + 1] == None || !IsTextTarget(pairs[i])) {
+      pairs[i + 1] = None;
+      refused = true;
+      continue;
+    }
+    PutText(request.requestor, pairs[i + 1], pairs[i], slot);
+  }
+  if (refused)
+    XChangeProperty(fl_display, request.requestor, request.property, type, 32, PropModeReplace,
+                    data, static_cast<int>(count));
+  XFree(data);
+  return true;
+}
+
 bool StartSending(const XSelectionRequestEvent& request) {
   const int slot = SlotOf(request.selection);
-  if (slot < 0 || request.owner != fl_message_window || !IsTextTarget(request.target) ||
-      !fl_i_own_selection[slot] || fl_selection_type[slot] != Fl::clipboard_plain_text ||
-      !fl_selection_buffer[slot])
+  if (slot < 0 || request.owner != fl_message_window || !fl_i_own_selection[slot] ||
+      fl_selection_type[slot] != Fl::clipboard_plain_text || !fl_selection_buffer[slot])
     return false;
-  const std::size_t length = static_cast<std::size_t>(std::max(fl_selection_length[slot], 0));
-  if (length <= SelectionOnePieceLimit())
+  const bool multiple = request.target == Names().multiple;
+  if (!multiple && (!IsTextTarget(request.target) ||
+                    static_cast<std::size_t>(std::max(fl_selection_length[slot], 0)) <=
+                        SelectionOnePieceLimit()))
     return false;
 
   // A request that names no window of another program, live now, is not
@@ -77,20 +140,13 @@ bool StartSending(const XSelectionRequestEvent& request) {
     return true;
   watched.insert(request.requestor);
 
-  const Atom property = request.property != None ? request.property : request.target;
-  outgoing.erase(std::remove_if(outgoing.begin(), outgoing.end(),
-                                [&](const Outgoing& t) {
-                                  return t.requestor == request.requestor && t.property == property;
-                                }),
-                 outgoing.end());
-  outgoing.push_back(Outgoing{
-      request.requestor, property, request.target == XA_STRING ? XA_STRING : Names().utf8String,
-      CopyOf(slot, fl_selection_buffer[slot], length), 0, TransferClock::now()});
-  WatchTransfers();
-
-  const long size = static_cast<long>(length);
-  XChangeProperty(fl_display, request.requestor, property, Names().incr, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(&size), 1);
+  Atom property = request.property != None ? request.property : request.target;
+  if (multiple) {
+    if (!PutEachText(request, slot))
+      property = None;
+  } else {
+    PutText(request.requestor, property, request.target, slot);
+  }
   XEvent notify{};
   notify.xselection.type = SelectionNotify;
   notify.xselection.requestor = request.requestor;

@@ -7,6 +7,8 @@
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
+
 const SelectionAtoms& Names() {
   static const SelectionAtoms atoms = {
       XInternAtom(fl_display, "INCR", False),
@@ -22,15 +24,22 @@ const SelectionAtoms& Names() {
       XInternAtom(fl_display, "XdndDrop", False),
       XInternAtom(fl_display, "XdndFinished", False),
       XInternAtom(fl_display, "XdndActionCopy", False),
+      XInternAtom(fl_display, "MULTIPLE", False),
   };
   return atoms;
 }
 
-bool IsTextTarget(Atom target) {
+const Atom* TextTargets() {
   const SelectionAtoms& a = Names();
-  return target == XA_STRING || target == a.utf8String || target == a.text ||
-         target == a.compoundText || target == a.plain || target == a.plainUtf8 ||
-         target == a.plainUtf8Lower;
+  static const Atom targets[TextTargetCount] = {
+      a.utf8String, XA_STRING, a.text, a.compoundText, a.plain, a.plainUtf8, a.plainUtf8Lower,
+  };
+  return targets;
+}
+
+bool IsTextTarget(Atom target) {
+  const Atom* const targets = TextTargets();
+  return std::find(targets, targets + TextTargetCount, target) != targets + TextTargetCount;
 }
 
 int SlotOf(Atom selection) {

@@ -9,11 +9,15 @@
 struct SelectionAtoms {
   Atom incr, clipboard, targets, utf8String, text, compoundText, plain, plainUtf8, plainUtf8Lower;
   Atom xdndSelection, xdndDrop, xdndFinished, xdndActionCopy;
+  Atom multiple;
 };
 
 const SelectionAtoms& Names();
 
-// The text targets the toolkit serves from its selection buffer.
+// The text targets the toolkit serves from its selection buffer, which the
+// program serves too for the texts too large for the toolkit.
+constexpr int TextTargetCount = 7;
+const Atom* TextTargets();
 bool IsTextTarget(Atom target);
 
 // Which of the toolkit's two selection slots a selection atom names, or -1.
