@@ -7,6 +7,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <map>
 #include <string>
@@ -203,6 +204,43 @@ TEST(WineApp, PasteOfSeveralMegabytesConvertsWhole) {
   EXPECT_EQ(fromWindows.size(), WithCrLf(expected).size());
   EXPECT_TRUE(fromWindows == WithCrLf(expected));
   EXPECT_EQ(app.Close(), 0);
+}
+
+// Pixels darker than the editor's white background in the first text row.
+int DarkPixelsOfFirstTextRow(unsigned long xid) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return -1;
+  int dark = -1;
+  if (XImage* image = XGetImage(display, xid, 10, 33, 280, 14, AllPlanes, ZPixmap)) {
+    dark = 0;
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        dark += ((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) < 3 * 128;
+      }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return dark;
+}
+
+// GDI takes 32-bit coordinates, where X's text requests take 16 bits: the
+// editor, which on Windows never wraps, draws a line of 300,000 characters
+// scrolled to its end, and keeps working when the user moves and types there.
+TEST(WineApp, EditorDrawsAVeryLongLine) {
+  for (std::size_t columns : {100u, 300000u}) {
+    SCOPED_TRACE(columns);
+    std::string line;
+    for (std::size_t i = 0; i < columns; ++i)
+      line += static_cast<char>('a' + i % 26);
+    WineApp app;
+    app.PasteCode(line);
+    app.Keys({"ctrl+End", "z", "z", "Left", "Left"});
+    EXPECT_GT(DarkPixelsOfFirstTextRow(std::stoul(app.xid)), 20);
+    EXPECT_EQ(app.EditorText(), line + "zz");
+    EXPECT_EQ(app.Close(), 0);
+  }
 }
 
 } // namespace
