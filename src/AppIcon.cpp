@@ -8,7 +8,7 @@
 #include <windows.h>
 
 void SetAppIcon(Fl_Window* window) {
-  // Icon group 10 of the executable's own resources (res/vornfltk.rc).
+  // Icon group 10 of the executable's own resources (res/vornfltk.rc.in).
   window->icon(LoadIconA(fl_display, MAKEINTRESOURCEA(10)));
 }
 
