@@ -3,8 +3,7 @@
 # its test programs or fluid. Provides the targets fltk_core and fltk_images.
 include(ExternalProject)
 
-set(FLTK_TAR_SHA256 ce3deb9ab1da2bc540e1591ab24441eb20e80cec8f8d6cc8f0444ef7c85bd06f)
-set(FLTK_RELEASE_URL https://github.com/fltk/fltk/archive/refs/tags/release-1.3.9.tar.gz)
+include(${CMAKE_CURRENT_LIST_DIR}/FltkRelease.cmake)
 set(default_archive "${CMAKE_SOURCE_DIR}/../shared/vendor/fltk-release-1.3.9.tar.gz")
 if(NOT EXISTS "${default_archive}")
   set(default_archive "")
