@@ -113,6 +113,11 @@ TEST(WineApp, WindowShowsTheProgramsOwnIcon) {
   std::vector<std::vector<unsigned long>> icons;
   WaitUntil([&] { return !(icons = NetWmIcons(std::stoul(app.xid))).empty(); });
   ASSERT_FALSE(icons.empty()) << "the window has no _NET_WM_ICON";
+  // The title bar's and the task bar's sizes, each its own picture.
+  std::vector<unsigned long> sizes;
+  for (const std::vector<unsigned long>& icon : icons)
+    sizes.push_back(icon[0]);
+  EXPECT_EQ(sizes, (std::vector<unsigned long>{32, 16}));
   for (const std::vector<unsigned long>& icon : icons) {
     const unsigned long size = icon[0];
     ASSERT_EQ(icon[1], size);
