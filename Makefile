@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test package fuzz bench clean
+.PHONY: all deps test-deps build run test package windows fuzz bench clean
 
 all: build
 
@@ -32,6 +32,15 @@ test: test-deps
 	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# vornfltk.exe for 64-bit Windows with its zip and installer, cross-built with
+# MinGW-w64 in a build tree of its own; FLTK is built there once, from source.
+WINDOWS_BUILD ?= build-windows
+windows:
+	sh scripts/install-deps.sh windows
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The transform's fuzzer for FUZZ_SECONDS (ten minutes unless told); what it
 # finds stays in $(BUILD)/fuzz for the next run.

@@ -1,11 +1,5 @@
 #include "ClipboardHandover.h"
 
-#ifdef _WIN32
-
-void HandClipboardToManager() {}
-
-#else
-
 #include "SelectionAtoms.h"
 
 #include <FL/Fl.H>
@@ -101,5 +95,3 @@ void HandClipboardToManager() {
   XDeleteProperty(fl_display, fl_message_window, offer);
   XFlush(fl_display);
 }
-
-#endif

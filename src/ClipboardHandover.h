@@ -7,4 +7,8 @@
 // freedesktop convention) and answers its requests until it is done, or until
 // it has made no progress for about a second. Without a manager it returns at
 // once. Windows keeps the clipboard by itself: there it does nothing.
+#ifdef _WIN32
+inline void HandClipboardToManager() {}
+#else
 void HandClipboardToManager();
+#endif

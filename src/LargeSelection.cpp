@@ -1,15 +1,5 @@
 #include "LargeSelection.h"
 
-#ifdef _WIN32
-
-void InstallLargeSelectionTransfers() {}
-
-std::size_t SelectionOnePieceLimit() {
-  return 0;
-}
-
-#else
-
 #include "PasteReceiver.h"
 #include "ResultServer.h"
 
@@ -42,5 +32,3 @@ std::size_t SelectionOnePieceLimit() {
   // header; the rest of the request carries the text.
   return static_cast<std::size_t>(units) * 4 - 28;
 }
-
-#endif

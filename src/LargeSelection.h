@@ -12,10 +12,17 @@
 // compound text on unconverted. This handles the transfers in both
 // directions ahead of FLTK, leaving it only what it does well: bounded,
 // whole, converted to UTF-8, and without holding up the event loop.
-// Installing it again is harmless. Elsewhere (Windows) there is nothing to
-// do.
-void InstallLargeSelectionTransfers();
-
+// Installing it again is harmless. Windows offers and takes a text of any
+// size in one piece, so there is nothing to do there.
+//
 // Largest text that FLTK hands over in one piece on this display, in bytes;
 // larger ones go incrementally. 0 where the toolkit sets no such limit.
+#ifdef _WIN32
+inline void InstallLargeSelectionTransfers() {}
+inline std::size_t SelectionOnePieceLimit() {
+  return 0;
+}
+#else
+void InstallLargeSelectionTransfers();
 std::size_t SelectionOnePieceLimit();
+#endif

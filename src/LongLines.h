@@ -12,4 +12,10 @@ class Fl_Text_Editor;
 constexpr int LongLineColumns = 4000;
 
 // Starts watching the editor's buffer; call once the buffer is attached.
+// Windows draws text through GDI, whose coordinates are 32-bit and which sends
+// no drawing request to a server, so there the editor needs none of this.
+#ifdef _WIN32
+inline void WrapWhileLinesAreLong(Fl_Text_Editor*) {}
+#else
 void WrapWhileLinesAreLong(Fl_Text_Editor* editor);
+#endif

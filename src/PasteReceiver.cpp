@@ -1,7 +1,5 @@
 #include "PasteReceiver.h"
 
-#ifndef _WIN32
-
 #include "SelectionAtoms.h"
 #include "SelectionText.h"
 #include "TransferNotice.h"
@@ -408,5 +406,3 @@ bool GiveUpStalledPaste(TransferClock::time_point now) {
   }
   return current.active;
 }
-
-#endif

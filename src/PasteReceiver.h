@@ -1,7 +1,5 @@
 #pragma once
 
-#ifndef _WIN32
-
 #include "TransferWatch.h"
 
 #include <X11/Xlib.h>
@@ -19,5 +17,3 @@ bool ReceivePasteEvent(const XEvent& event);
 // Gives up a transfer whose owner has sent nothing for too long; true while
 // a transfer is under way.
 bool GiveUpStalledPaste(TransferClock::time_point now);
-
-#endif

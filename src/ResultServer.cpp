@@ -1,7 +1,5 @@
 #include "ResultServer.h"
 
-#ifndef _WIN32
-
 #include "LargeSelection.h"
 #include "SelectionAtoms.h"
 
@@ -208,5 +206,3 @@ bool GiveUpStalledRequestors(TransferClock::time_point now) {
       outgoing.end());
   return !outgoing.empty();
 }
-
-#endif

@@ -1,7 +1,5 @@
 #pragma once
 
-#ifndef _WIN32
-
 #include "TransferWatch.h"
 
 #include <X11/Xlib.h>
@@ -19,5 +17,3 @@ bool ServeResultEvent(const XEvent& event);
 // Drops the transfers whose requestor has taken nothing for too long; true
 // while any transfer is left.
 bool GiveUpStalledRequestors(TransferClock::time_point now);
-
-#endif

@@ -1,7 +1,5 @@
 #include "SelectionAtoms.h"
 
-#ifndef _WIN32
-
 #include <FL/Fl.H>
 #include <FL/x.H>
 
@@ -75,5 +73,3 @@ bool WatchProperties(Window window, long extra) {
   XSetErrorHandler(previous);
   return exists && !failed;
 }
-
-#endif

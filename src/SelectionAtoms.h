@@ -1,7 +1,5 @@
 #pragma once
 
-#ifndef _WIN32
-
 #include <X11/Xlib.h>
 
 // The names the selection transfers speak in, interned once on the
@@ -27,5 +25,3 @@ int SlotOf(Atom selection);
 // transfer to see the other's steps. `extra` adds further events to report.
 // False when the window does not exist (or no longer does).
 bool WatchProperties(Window window, long extra = 0);
-
-#endif

@@ -1,7 +1,5 @@
 #include "SelectionText.h"
 
-#ifndef _WIN32
-
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
@@ -62,5 +60,3 @@ Conversion SelectionTextToUtf8(Display* display, Atom type, std::string& text, s
     return CompoundTextToUtf8(display, text, limit);
   return text.size() > limit ? Conversion::TooLarge : Conversion::Done;
 }
-
-#endif

@@ -1,7 +1,5 @@
 #pragma once
 
-#ifndef _WIN32
-
 #include <X11/Xlib.h>
 
 #include <cstddef>
@@ -14,5 +12,3 @@ enum class Conversion { Done, Failed, TooLarge };
 // every other type is taken as UTF-8 already. A text that cannot be
 // converted, or would grow past `limit` bytes, is left as it was.
 Conversion SelectionTextToUtf8(Display* display, Atom type, std::string& text, std::size_t limit);
-
-#endif

@@ -1,7 +1,5 @@
 #include "TransferWatch.h"
 
-#ifndef _WIN32
-
 #include "PasteReceiver.h"
 #include "ResultServer.h"
 
@@ -23,5 +21,3 @@ void WatchTransfers() {
   if (!Fl::has_timeout(Look))
     Fl::add_timeout(1.0, Look);
 }
-
-#endif

@@ -114,6 +114,12 @@ void wMain::createComponents() {
   mainWindow->resizable(editorFrame);
 
   mainWindow->size_range(300, 400);
+#ifdef _WIN32
+  // Windows takes the icon once, when show() creates the window.
+  SetAppIcon(mainWindow);
+  mainWindow->show();
+  codeEditor->buffer(codeBuffer);
+#else
   mainWindow->show();
   // Attaching the buffer measures the editor's font, which loads the font
   // configuration, and decoding the pictures and building the icon property
@@ -122,6 +128,7 @@ void wMain::createComponents() {
   Fl::flush();
   codeEditor->buffer(codeBuffer);
   SetAppIcon(mainWindow);
+#endif
 }
 
 int wMain::Run() {

@@ -1,0 +1,57 @@
+# FLTK 1.3.9 for Windows, cross-built from its source archive once per build
+# tree: static, with its own copies of libpng, zlib and libjpeg, without OpenGL,
+# its test programs or fluid. Provides the targets fltk_core and fltk_images.
+include(ExternalProject)
+
+include(${CMAKE_CURRENT_LIST_DIR}/FltkRelease.cmake)
+set(default_archive "${CMAKE_SOURCE_DIR}/../shared/vendor/fltk-release-1.3.9.tar.gz")
+if(NOT EXISTS "${default_archive}")
+  set(default_archive "")
+endif()
+set(FLTK_ARCHIVE "${default_archive}"
+    CACHE FILEPATH "FLTK 1.3.9 source archive (.tar.gz); empty downloads the release's archive")
+
+set(FLTK_PREFIX ${CMAKE_BINARY_DIR}/fltk)
+set(FLTK_ROOT ${FLTK_PREFIX}/install)
+set(FLTK_STATIC_LIBS fltk_images fltk_png fltk_jpeg fltk_z fltk)
+set(byproducts "")
+foreach(lib IN LISTS FLTK_STATIC_LIBS)
+  list(APPEND byproducts ${FLTK_ROOT}/lib/lib${lib}.a)
+endforeach()
+
+ExternalProject_Add(fltk_windows
+  PREFIX ${FLTK_PREFIX}
+  INSTALL_DIR ${FLTK_ROOT}
+  DOWNLOAD_COMMAND ${CMAKE_COMMAND} "-DARCHIVE=${FLTK_ARCHIVE}" -DURL=${FLTK_RELEASE_URL}
+                   -DSHA256=${FLTK_TAR_SHA256} -DWORK=<DOWNLOAD_DIR> -DDEST=<SOURCE_DIR>
+                   -P ${CMAKE_SOURCE_DIR}/cmake/FetchFltk.cmake
+  CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
+             -DCMAKE_BUILD_TYPE=Release
+             -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+             -DOPTION_BUILD_SHARED_LIBS=OFF
+             -DOPTION_USE_GL=OFF
+             -DOPTION_CAIRO=OFF
+             -DOPTION_USE_SYSTEM_ZLIB=OFF
+             -DOPTION_USE_SYSTEM_LIBPNG=OFF
+             -DOPTION_USE_SYSTEM_LIBJPEG=OFF
+             -DFLTK_BUILD_TEST=OFF
+             -DFLTK_BUILD_EXAMPLES=OFF
+             -DOPTION_BUILD_HTML_DOCUMENTATION=OFF
+             -DOPTION_BUILD_PDF_DOCUMENTATION=OFF
+  BUILD_BYPRODUCTS ${byproducts})
+
+# The imported targets name the headers before they are installed.
+file(MAKE_DIRECTORY ${FLTK_ROOT}/include)
+add_library(fltk_core STATIC IMPORTED GLOBAL)
+set_target_properties(fltk_core PROPERTIES
+  IMPORTED_LOCATION ${FLTK_ROOT}/lib/libfltk.a
+  INTERFACE_INCLUDE_DIRECTORIES ${FLTK_ROOT}/include
+  INTERFACE_COMPILE_DEFINITIONS WIN32
+  INTERFACE_LINK_LIBRARIES "comctl32;ws2_32;ole32;uuid;gdi32;comdlg32;winspool;imm32")
+add_dependencies(fltk_core fltk_windows)
+add_library(fltk_images STATIC IMPORTED GLOBAL)
+set_target_properties(fltk_images PROPERTIES
+  IMPORTED_LOCATION ${FLTK_ROOT}/lib/libfltk_images.a
+  INTERFACE_LINK_LIBRARIES
+    "${FLTK_ROOT}/lib/libfltk_png.a;${FLTK_ROOT}/lib/libfltk_jpeg.a;${FLTK_ROOT}/lib/libfltk_z.a;fltk_core")
+add_dependencies(fltk_images fltk_windows)

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// Runs every test of the program against a private Xvfb and the Wine prefix
+// that the suite prepared (WINE_PREFIX): the environment of each Wine process
+// points there, and nothing of an earlier test keeps running in the prefix.
+class WineEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override;
+  void TearDown() override;
+};
+
+// Runs a host program to completion; expects it to succeed and returns its output.
+std::string Host(const std::vector<std::string>& argv, const std::string& input = {},
+                 double timeoutSeconds = 60);
+
+// Runs a Windows program under Wine to completion; returns its exit status
+// (or -1) and its output.
+struct WineRun {
+  int status = -1;
+  std::string output;
+};
+WineRun RunWindows(const std::string& exe, const std::vector<std::string>& args = {},
+                   double timeoutSeconds = 60);
+
+std::string ReadXClipboard();
+void OfferOnXClipboard(const std::string& text);
+// CF_UNICODETEXT as a Windows program reads it, in UTF-8.
+std::string ReadWindowsClipboard();
+
+// Polls until `done` holds or timeoutSeconds pass; Wine answers in its own time.
+bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds = 30);
+
+// vornfltk.exe (or another FLTK program) under Wine, found on the display by
+// its title as a window manager would, and driven by real input events.
+class WineApp {
+public:
+  explicit WineApp(std::vector<std::string> args = {}, const std::string& exe = VORNFLTK_EXE,
+                   const std::string& title = "VORN_FLTK for web-safe");
+  ~WineApp();
+  WineApp(const WineApp&) = delete;
+  WineApp& operator=(const WineApp&) = delete;
+
+  void Click(int x, int y);
+  void Keys(const std::vector<std::string>& keys);
+  // Sends the window manager's close request and returns the exit status.
+  int Close();
+  int WaitForExitStatus(double timeoutSeconds = 30);
+
+  // The editor's text, read by selecting it all and copying it.
+  std::string EditorText();
+  // Puts `code` into the editor by a paste from the X clipboard.
+  void PasteCode(const std::string& code);
+  // Picks drop-down item `item` with the mouse and the arrow keys.
+  void ChooseItem(int item);
+  void PressConvert();
+
+  pid_t pid = -1;
+  std::string xid;
+
+private:
+  int chosenItem_ = 0;
+};

@@ -1,0 +1,258 @@
+#include "WineApp.h"
+#include "Process.h"
+#include "ReferenceFragment.h"
+#include "Xvfb.h"
+
+#include <FL/Fl_PNG_Image.H>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A Windows program reads line breaks as CR LF.
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n')
+      out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::multimap<std::string, std::string> ProbeWindow(const std::vector<std::string>& args = {}) {
+  const WineRun run = RunWindows(WINDOW_PROBE_EXE, args);
+  EXPECT_EQ(run.status, 0) << run.output;
+  std::multimap<std::string, std::string> values;
+  std::size_t start = 0;
+  for (std::size_t end; (end = run.output.find('\n', start)) != std::string::npos;
+       start = end + 1) {
+    const std::string line = run.output.substr(start, end - start);
+    const std::size_t eq = line.find('=');
+    if (eq != std::string::npos)
+      values.emplace(line.substr(0, eq), line.substr(eq + 1));
+  }
+  return values;
+}
+
+std::string One(const std::multimap<std::string, std::string>& values, const std::string& key) {
+  const auto found = values.find(key);
+  return found == values.end() ? "(none)" : found->second;
+}
+
+TEST(WineApp, WindowHasItsTitleSizeMinimumIconAndWidgets) {
+  const auto values = ProbeWindow();
+  EXPECT_EQ(One(values, "title"), "VORN_FLTK for web-safe");
+  EXPECT_EQ(One(values, "client"), "300x400");
+  EXPECT_EQ(One(values, "minimum"), "300x400");
+  EXPECT_EQ(One(values, "resizable"), "1");
+  EXPECT_EQ(One(values, "icon"), "group 10");
+  EXPECT_EQ(One(values, "button"), "&Convert");
+  EXPECT_EQ(One(values, "choice"), "Language:");
+  EXPECT_EQ(One(values, "selected"), "C,C++,CX,CXX");
+  std::vector<std::string> items;
+  for (auto [it, end] = values.equal_range("item"); it != end; ++it)
+    items.push_back(it->second);
+  EXPECT_EQ(items, (std::vector<std::string>{"C,C++,CX,CXX", "C#", "DELPHI,PASCAL", "BASIC",
+                                             "BASH, SH", "HTML"}));
+}
+
+TEST(WineApp, CommandLineArgumentsChangeNothing) {
+  const std::vector<std::string> args = {"-geometry", "640x480+50+60", "-iconic", "-bg",      "red",
+                                         "-title",    "Other",         "/S",      "C:\\x.txt"};
+  const auto values = ProbeWindow(args);
+  EXPECT_EQ(One(values, "title"), "VORN_FLTK for web-safe");
+  EXPECT_EQ(One(values, "client"), "300x400");
+
+  WineApp app(args);
+  const std::string info = Host({"xwininfo", "-id", app.xid});
+  EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
+  EXPECT_NE(info.find("Width: 300"), std::string::npos) << info;
+  EXPECT_NE(info.find("Height: 400"), std::string::npos) << info;
+  EXPECT_EQ(app.Close(), 0);
+}
+
+TEST(WineApp, CloseRequestEndsTheProgramWithStatusZero) {
+  WineApp app;
+  EXPECT_EQ(Host({"xprop", "-id", app.xid, "WM_NAME"}),
+            "WM_NAME(STRING) = \"VORN_FLTK for web-safe\"\n");
+  EXPECT_EQ(app.Close(), 0);
+}
+
+// The pictures of the window's _NET_WM_ICON, as a task bar reads them.
+std::vector<std::vector<unsigned long>> NetWmIcons(unsigned long xid) {
+  std::vector<std::vector<unsigned long>> icons;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return icons;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_WM_ICON", False), 0, 1L << 24,
+                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && format == 32) {
+    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i + 1 < count; i += 2 + items[i] * items[i + 1])
+      icons.emplace_back(items + i, items + std::min(count, i + 2 + items[i] * items[i + 1]));
+  }
+  if (data)
+    XFree(data);
+  XCloseDisplay(display);
+  return icons;
+}
+
+TEST(WineApp, WindowShowsTheProgramsOwnIcon) {
+  WineApp app;
+  std::vector<std::vector<unsigned long>> icons;
+  WaitUntil([&] { return !(icons = NetWmIcons(std::stoul(app.xid))).empty(); });
+  ASSERT_FALSE(icons.empty()) << "the window has no _NET_WM_ICON";
+  // The title bar's and the task bar's sizes, each its own picture.
+  std::vector<unsigned long> sizes;
+  for (const std::vector<unsigned long>& icon : icons)
+    sizes.push_back(icon[0]);
+  EXPECT_EQ(sizes, (std::vector<unsigned long>{32, 16}));
+  for (const std::vector<unsigned long>& icon : icons) {
+    const unsigned long size = icon[0];
+    ASSERT_EQ(icon[1], size);
+    SCOPED_TRACE(std::to_string(size) + "x" + std::to_string(size));
+    Fl_PNG_Image png((std::string(ICON_DIR) + "/icon-" + std::to_string(size) + ".png").c_str());
+    ASSERT_EQ(png.fail(), 0) << "no picture of this size in res/";
+    ASSERT_EQ(png.w(), static_cast<int>(size));
+    ASSERT_EQ(png.d(), 4);
+    const unsigned char* rgba = reinterpret_cast<const unsigned char*>(png.data()[0]);
+    int differing = 0;
+    for (unsigned long p = 0; p < size * size; ++p) {
+      const unsigned char* px = rgba + p * 4;
+      const unsigned long alpha = px[3];
+      // Fully transparent pixels carry no colour.
+      const unsigned long expected =
+          alpha == 0 ? 0 : (alpha << 24) | (px[0] << 16) | (px[1] << 8) | px[2];
+      const unsigned long shown = (icon[2 + p] >> 24) == 0 ? 0 : icon[2 + p] & 0xffffffffUL;
+      differing += shown != expected;
+    }
+    EXPECT_EQ(differing, 0);
+  }
+  EXPECT_EQ(app.Close(), 0);
+}
+
+struct Case {
+  std::string code;
+  int item;
+  std::string className;
+};
+
+// The inputs of the X11 window tests that a user can reach with the drop-down.
+const Case Cases[] = {
+    {"int a; // note\n", 0, "cpp"},         {"a<b", 1, "cs"},
+    {"x := a & b;", 2, "pascal"},           {"PRINT \"HI\"", 3, "basic"},
+    {"echo $((1>0))", 4, "bash"},           {"<hr>", 5, "html"},
+    {"\xE2\x82\xAC\xE2\x82\xAC", 0, "cpp"},
+};
+
+TEST(WineApp, ConvertPutsTheFragmentOnBothSidesOfTheClipboard) {
+  WineApp app;
+  for (const Case& c : Cases) {
+    SCOPED_TRACE(c.code);
+    const std::string expected = ReferenceFragment(c.code, c.className);
+    app.PasteCode(c.code);
+    app.ChooseItem(c.item);
+    app.PressConvert();
+    std::string fromX;
+    EXPECT_TRUE(WaitUntil([&] { return (fromX = ReadXClipboard()) == expected; })) << fromX;
+    EXPECT_EQ(ReadWindowsClipboard(), WithCrLf(expected));
+  }
+  EXPECT_EQ(app.Close(), 0);
+}
+
+TEST(WineApp, ConvertOfAnEmptyEditorLeavesTheClipboardAlone) {
+  WineApp app;
+  OfferOnXClipboard("owned by another program");
+  app.PressConvert();
+  app.Keys({"alt+c"});
+  EXPECT_EQ(ReadXClipboard(), "owned by another program");
+  EXPECT_EQ(ReadWindowsClipboard(), "owned by another program");
+  EXPECT_EQ(app.Close(), 0);
+}
+
+TEST(WineApp, CtrlZBringsTheCodeBack) {
+  WineApp app;
+  const std::string code = "if (a < b && c > d) return a / b;\n";
+  app.PasteCode(code);
+  app.PressConvert();
+  EXPECT_TRUE(WaitUntil([&] { return ReadXClipboard() == ReferenceFragment(code, "cpp"); }));
+  app.Keys({"ctrl+z"});
+  EXPECT_EQ(app.EditorText(), code);
+  EXPECT_EQ(app.Close(), 0);
+}
+
+TEST(WineApp, PasteOfSeveralMegabytesConvertsWhole) {
+  std::string code;
+  const std::string line = "for (int i = 0; i < n; ++i) sum += a[i] & mask; // <x/>\n";
+  while (code.size() < (4u << 20))
+    code += line;
+  WineApp app;
+  app.PasteCode(code);
+  app.PressConvert();
+  const std::string expected = ReferenceFragment(code, "cpp");
+  std::string fromX;
+  EXPECT_TRUE(WaitUntil([&] { return (fromX = ReadXClipboard()).size() == expected.size(); }, 120))
+      << fromX.size() << " of " << expected.size() << " bytes";
+  EXPECT_TRUE(fromX == expected);
+  const std::string fromWindows = ReadWindowsClipboard();
+  EXPECT_EQ(fromWindows.size(), WithCrLf(expected).size());
+  EXPECT_TRUE(fromWindows == WithCrLf(expected));
+  EXPECT_EQ(app.Close(), 0);
+}
+
+// Pixels darker than the editor's white background in the first text row.
+int DarkPixelsOfFirstTextRow(unsigned long xid) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return -1;
+  int dark = -1;
+  if (XImage* image = XGetImage(display, xid, 10, 33, 280, 14, AllPlanes, ZPixmap)) {
+    dark = 0;
+    for (int y = 0; y < image->height; ++y)
+      for (int x = 0; x < image->width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        dark += ((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) < 3 * 128;
+      }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return dark;
+}
+
+// GDI takes 32-bit coordinates, where X's text requests take 16 bits: the
+// editor, which on Windows never wraps, draws a line of 300,000 characters
+// scrolled to its end, and keeps working when the user moves and types there.
+TEST(WineApp, EditorDrawsAVeryLongLine) {
+  for (std::size_t columns : {100u, 300000u}) {
+    SCOPED_TRACE(columns);
+    std::string line;
+    for (std::size_t i = 0; i < columns; ++i)
+      line += static_cast<char>('a' + i % 26);
+    WineApp app;
+    app.PasteCode(line);
+    app.Keys({"ctrl+End", "z", "z", "Left", "Left"});
+    EXPECT_GT(DarkPixelsOfFirstTextRow(std::stoul(app.xid)), 20);
+    EXPECT_EQ(app.EditorText(), line + "zz");
+    EXPECT_EQ(app.Close(), 0);
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  ::testing::AddGlobalTestEnvironment(new XvfbEnvironment);
+  ::testing::AddGlobalTestEnvironment(new WineEnvironment);
+  return RUN_ALL_TESTS();
+}

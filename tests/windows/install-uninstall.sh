@@ -1,0 +1,62 @@
+#!/bin/sh
+# The two Windows packages as a user meets them. The zip holds the program, its
+# licence and a README. Under Wine: the installer, run silently, puts the
+# program, a Start-menu entry and a registered uninstaller in place; the
+# installed program starts and closes with status 0; the silent uninstall
+# then leaves no file of its own behind.
+set -eu
+build=$1 version=$2 prefix=$3
+fail() { echo "FAIL: $*"; exit 1; }
+base=vornfltk-$version-win64
+
+zip_list=$(unzip -Z1 "$build/$base.zip" | grep -v "/$" | sort)
+[ "$zip_list" = "$(printf '%s\n' "$base/LICENSE.txt" "$base/README.txt" "$base/vornfltk.exe")" ] ||
+  fail "the zip holds: $zip_list"
+
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+work=$(mktemp -d)
+. "$(dirname "$0")/../../scripts/private-xvfb.sh"
+trap 'wineserver -k 2>/dev/null || true; kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
+start_private_xvfb "$work"
+
+drive="$prefix/drive_c"
+dir="$drive/Program Files/VORN_FLTK"
+link="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/VORN_FLTK for web-safe.lnk"
+key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\vornfltk'
+# Wine's own temporary files and caches come and go; everything else counts.
+files() { find "$drive" -type f | grep -v -e '/Temp/' -e '/temp/' -e '/INetCache/' | sort; }
+files >"$work/before"
+
+wine "$build/$base-setup.exe" /S || fail "the silent install failed"
+wineserver -w
+for f in vornfltk.exe LICENSE.txt uninstall.exe; do
+  [ -f "$dir/$f" ] || fail "$f was not installed"
+done
+cmp -s "$dir/vornfltk.exe" "$build/package/vornfltk.exe" || fail "the installed program differs"
+[ -f "$link" ] || fail "no Start-menu entry"
+uninstall=$(wine reg query "$key" /v UninstallString | tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p')
+[ "$uninstall" = '"C:\Program Files\VORN_FLTK\uninstall.exe"' ] ||
+  fail "the uninstaller is registered as: $uninstall"
+[ "$(wine reg query "$key" /v DisplayVersion | tr -d '\r' | sed -n 's/.*REG_SZ[[:space:]]*//p')" = "$version" ] ||
+  fail "the registered version is not $version"
+
+wine 'C:\Program Files\VORN_FLTK\vornfltk.exe' &
+app=$!
+window=$(timeout 60 xdotool search --sync --name '^VORN_FLTK for web-safe$' | head -n 1)
+[ -n "$window" ] || fail "the installed program shows no window"
+# Alt+F4 is the close request of a Windows desktop.
+xdotool key --window "$window" alt+F4 2>/dev/null
+status=0
+wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "the installed program ended with status $status"
+
+wine "$dir/uninstall.exe" /S || fail "the silent uninstall failed"
+# The uninstaller works from a copy of itself, which is done when Wine is idle.
+wineserver -w
+[ ! -e "$dir" ] || fail "the uninstall left $(find "$dir" | tr '\n' ' ')"
+[ ! -e "$link" ] || fail "the uninstall left the Start-menu entry"
+if wine reg query "$key" >/dev/null 2>&1; then fail "the uninstaller is still registered"; fi
+files >"$work/after"
+left=$(comm -13 "$work/before" "$work/after")
+[ -z "$left" ] || fail "the install left behind: $left"
+echo "zip, install, start, uninstall: OK"
