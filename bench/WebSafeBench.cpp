@@ -11,6 +11,7 @@
 // and the median is reported: on a shared machine a slow spell then spoils
 // one repetition of several rows instead of every repetition of one.
 
+#include "Expected.h"
 #include "WebSafe.h"
 
 #include <benchmark/benchmark.h>
@@ -106,11 +107,9 @@ struct PlainTable {
   const char* entity[256] = {};
   unsigned char length[256] = {};
   PlainTable() {
-    const std::pair<char, std::string_view> list[] = {
-        {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'/', "&#x2F;"}};
-    for (const auto& [c, e] : list) {
-      entity[static_cast<unsigned char>(c)] = e.data();
-      length[static_cast<unsigned char>(c)] = static_cast<unsigned char>(e.size());
+    for (const ExpectedEntity& e : ExpectedEntities) {
+      entity[static_cast<unsigned char>(e.character)] = e.entity.data();
+      length[static_cast<unsigned char>(e.character)] = static_cast<unsigned char>(e.entity.size());
     }
   }
 };

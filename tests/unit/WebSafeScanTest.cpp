@@ -1,3 +1,4 @@
+#include "Expected.h"
 #include "ReferenceFragment.h"
 #include "WebSafe.h"
 
@@ -8,6 +9,14 @@
 #include <vector>
 
 namespace {
+
+// The markup characters, in the expected table's order.
+const std::string Marks = [] {
+  std::string marks;
+  for (const ExpectedEntity& e : ExpectedEntities)
+    marks += e.character;
+  return marks;
+}();
 
 const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2,
                                 WebSafeScan::Avx2Streaming};
@@ -53,13 +62,12 @@ TEST(WebSafeScan, VectorScansExistWhereTheProcessorHasThem) {
 // vector loops keep ahead, alone, in pairs and in runs, in codes of every
 // length up to a few blocks.
 TEST(WebSafeScan, EveryScanGivesTheSameBytesAtBlockEdges) {
-  const char marks[] = {'&', '<', '>', '/'};
   for (std::size_t length = 0; length <= 200; ++length) {
     for (std::size_t at = 0; at < length; at += (at < 80 ? 1 : 7)) {
       for (std::size_t run : {std::size_t{1}, std::size_t{2}, std::size_t{9}, std::size_t{33}}) {
         std::string code(length, 'x');
         for (std::size_t i = at; i < at + run && i < length; ++i)
-          code[i] = marks[(i + length) % 4];
+          code[i] = Marks[(i + length) % Marks.size()];
         SCOPED_TRACE("length " + std::to_string(length) + ", marks from " + std::to_string(at) +
                      " for " + std::to_string(run));
         ExpectEveryScanGives(code, "cpp");
@@ -78,7 +86,7 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
       std::string code(length, ' ');
       for (char& c : code) {
         if (static_cast<int>(random() % 100) < percent)
-          c = "&<>/"[random() % 4];
+          c = Marks[random() % Marks.size()];
         else
           c = static_cast<char>(random() % 256);
       }
@@ -96,7 +104,7 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   for (std::size_t stretch = 0; stretch < 8; ++stretch) {
     const std::size_t length = 65536 + 4099 * stretch;
     for (std::size_t i = 0; i < length; ++i)
-      mixed += stretch % 2 ? "/&<>"[i % 4] : (i % 29 ? 'x' : '<');
+      mixed += stretch % 2 ? Marks[(i + 3) % Marks.size()] : (i % 29 ? 'x' : '<');
   }
   ExpectEveryScanGives(mixed, "cpp");
   ExpectEveryScanGives(mixed.substr(3), "html");
@@ -104,7 +112,7 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   // A large code, as in a pasted file.
   std::string large(9 << 20, 'x');
   for (std::size_t i = 0; i < large.size(); i += 1 + random() % 40)
-    large[i] = "&<>/"[random() % 4];
+    large[i] = Marks[random() % Marks.size()];
   ExpectEveryScanGives(large, "cpp");
 }
 
