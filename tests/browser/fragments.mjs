@@ -3,19 +3,25 @@
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-// The drop-down's items in their order, and the language Highlight.js reports
-// for each class name the program writes.
-export const Languages = [
-  { className: 'cpp', hljs: 'cpp' },
-  { className: 'cs', hljs: 'csharp' },
-  { className: 'pascal', hljs: 'delphi' },
-  { className: 'basic', hljs: 'basic' },
-  { className: 'bash', hljs: 'bash' },
-  { className: 'html', hljs: 'xml' },
-];
+// The drop-down's items in their order, from the table of expected values
+// that every test reads (websafe_fragment --languages prints it): the class
+// name the program writes, the language Highlight.js reports for it, whether
+// Highlight.js's default bundle has that language, and the item's label.
+let languageTable;
+export function languages(tool) {
+  languageTable ??= execFileSync(tool, ['--languages'])
+    .toString('utf-8')
+    .split('\n')
+    .filter((line) => line !== '')
+    .map((line) => {
+      const [className, hljs, inDefaultBundle, label] = line.split('\t');
+      return { className, hljs, inDefaultBundle: inDefaultBundle === '1', label };
+    });
+  return languageTable;
+}
 
-export function hljsLanguage(className) {
-  const lang = Languages.find((l) => l.className === className);
+export function hljsLanguage(tool, className) {
+  const lang = languages(tool).find((l) => l.className === className);
   if (!lang) throw new Error(`no drop-down item has the class ${className}`);
   return lang.hljs;
 }
@@ -87,9 +93,9 @@ export async function startXvfb() {
 // clipboard, is pasted into the editor, a language is picked in the drop-down
 // and Convert is pressed (`presses` times); after each press the fragment is read
 // back from the clipboard by another X client.
-export async function clipboardFragment(app, display, className, code, presses = 1) {
+export async function clipboardFragment(app, tool, display, className, code, presses = 1) {
   const env = { ...process.env, DISPLAY: display };
-  const index = Languages.findIndex((l) => l.className === className);
+  const index = languages(tool).findIndex((l) => l.className === className);
   run(['xclip', '-i', '-selection', 'clipboard'], { input: code, env, quiet: true });
   const program = spawn(app, [], { env, stdio: 'ignore' });
   const exited = new Promise((resolve) => program.on('exit', (status) => resolve(status)));

@@ -20,6 +20,7 @@ import { hostileCode, invalidUtf8, realCode } from './cases.mjs';
 import {
   clipboardFragment,
   hljsLanguage,
+  languages,
   shownText,
   startXvfb,
   toolFragment,
@@ -33,9 +34,7 @@ assert.ok(options.tool && options.chromium, 'usage: --tool PATH --chromium PATH 
 const hljsDir = dirname(createRequire(import.meta.url).resolve('@highlightjs/cdn-assets/package.json'));
 const hljsScripts = [
   join(hljsDir, 'highlight.min.js'),
-  ...['basic', 'delphi', 'csharp', 'xml', 'bash', 'cpp'].map((l) =>
-    join(hljsDir, 'languages', `${l}.min.js`),
-  ),
+  ...languages(options.tool).map((l) => join(hljsDir, 'languages', `${l.hljs}.min.js`)),
 ];
 
 const pageStart = Buffer.from(
@@ -125,7 +124,7 @@ async function checkInBrowser(fragment, className, code, { keywords = false } = 
         text: code.textContent,
       };
     });
-    assert.deepEqual(highlighted.classes, [className, 'hljs', `language-${hljsLanguage(className)}`]);
+    assert.deepEqual(highlighted.classes, [className, 'hljs', `language-${hljsLanguage(options.tool, className)}`]);
     assert.equal(highlighted.text, shownText(code), 'highlighting changed the text');
     if (keywords) assert.ok(highlighted.spans > 0, 'no part of the code was highlighted');
     assert.deepEqual(
@@ -171,7 +170,7 @@ if (!options.app) {
   ];
   for (const c of clipboardCases) {
     test(`${c.className} from the clipboard, ${c.presses} press(es): ${c.from}`, async () => {
-      const fragments = await clipboardFragment(options.app, xvfb.display, c.className, c.code, c.presses);
+      const fragments = await clipboardFragment(options.app, options.tool, xvfb.display, c.className, c.code, c.presses);
       // The window converts exactly what the transform does. The toolkit's
       // paste has already turned CR LF into LF, as the page's parser would.
       const pasted = Buffer.from(c.code.toString('latin1').replace(/\r\n/g, '\n'), 'latin1');

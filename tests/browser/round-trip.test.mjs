@@ -10,7 +10,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { parse } from 'parse5';
 
-import { Languages, shownText, toolFragments } from './fragments.mjs';
+import { languages, shownText, toolFragments } from './fragments.mjs';
 
 const tool = process.argv[2];
 assert.ok(tool, 'usage: node round-trip.test.mjs PATH-TO-websafe_fragment');
@@ -109,8 +109,9 @@ function problems(fragment, className, code, decoding) {
 function checkAll(codes) {
   const failures = [];
   let checked = 0;
-  Languages.forEach(({ className }, lang) => {
-    const mine = codes.filter((_, i) => i % Languages.length === lang);
+  const items = languages(tool);
+  items.forEach(({ className }, lang) => {
+    const mine = codes.filter((_, i) => i % items.length === lang);
     const fragments = toolFragments(tool, className, mine);
     mine.forEach((code, i) => {
       for (const decoding of ['latin1', 'utf-8']) {
