@@ -55,13 +55,15 @@ struct EntityTable {
 
 constexpr EntityTable Entities;
 
-constexpr bool EntitiesFitPaddedWords() {
+// The longest entity, which sizes the padded words and the staging buffer.
+constexpr std::size_t LongestEntity = [] {
+  std::size_t longest = 1;
   for (const Replacement& r : ReplaceList)
-    if (r.entity.size() > 7)
-      return false;
-  return true;
-}
-static_assert(EntitiesFitPaddedWords(), "an entity and its length must share one 8-byte word");
+    if (r.entity.size() > longest)
+      longest = r.entity.size();
+  return longest;
+}();
+static_assert(LongestEntity <= 7, "an entity and its length must share one 8-byte word");
 
 // Bytes each marked character adds to the output, beyond its own.
 constexpr unsigned char Extra(char c) {
@@ -270,8 +272,9 @@ __attribute__((target("avx2,popcnt,bmi"))) char*
 EscapeBlocksStreamed(const char*& from, const char* stop, const char* end, char* out) {
   const char* p = from;
   // Room for what one block leaves over (under 32 bytes), its largest output
-  // (six bytes a byte) and the 32 bytes its stores may reach past that.
-  alignas(32) char stage[32 + 6 * 32 + 32];
+  // (the longest entity for every byte) and the 32 bytes its stores may reach
+  // past that.
+  alignas(32) char stage[32 + LongestEntity * 32 + 32];
   char* staged = stage;
   std::size_t lead = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
   while (p < stop && end - p >= 64) {
@@ -315,12 +318,6 @@ __attribute__((target("avx2,popcnt,bmi"))) char* WriteEscapedAvx2(const char* p,
   return WriteEscapedSse2(p, end, out);
 }
 
-__attribute__((target("avx2,popcnt,bmi"))) char*
-WriteEscapedAvx2Streaming(const char* p, const char* end, char* out) {
-  out = EscapeBlocksStreamed(p, end, end, out);
-  return WriteEscapedSse2(p, end, out);
-}
-
 #endif
 
 std::size_t EscapedSize(std::string_view code, WebSafeScan scan) {
@@ -329,7 +326,6 @@ std::size_t EscapedSize(std::string_view code, WebSafeScan scan) {
   switch (scan) {
 #ifdef WEBSAFE_X86
   case WebSafeScan::Avx2:
-  case WebSafeScan::Avx2Streaming:
     return EscapedSizeAvx2(p, end);
   case WebSafeScan::Sse2:
     return EscapedSizeSse2(p, end);
@@ -346,8 +342,6 @@ char* WriteEscaped(std::string_view code, char* out, WebSafeScan scan) {
 #ifdef WEBSAFE_X86
   case WebSafeScan::Avx2:
     return WriteEscapedAvx2(p, end, out);
-  case WebSafeScan::Avx2Streaming:
-    return WriteEscapedAvx2Streaming(p, end, out);
   case WebSafeScan::Sse2:
     return WriteEscapedSse2(p, end, out);
 #endif
@@ -361,7 +355,7 @@ char* Put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-WebSafeScan DetectFastestScan() {
+WebSafeScan BestScanOfThisProcessor() {
 #ifdef WEBSAFE_X86
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
@@ -373,6 +367,11 @@ WebSafeScan DetectFastestScan() {
   return WebSafeScan::Portable;
 }
 
+WebSafeScan BestScan() {
+  static const WebSafeScan best = BestScanOfThisProcessor();
+  return best;
+}
+
 } // namespace
 
 bool WebSafeScanAvailable(WebSafeScan scan) {
@@ -380,17 +379,21 @@ bool WebSafeScanAvailable(WebSafeScan scan) {
   case WebSafeScan::Portable:
     return true;
   case WebSafeScan::Sse2:
-    return WebSafeFastestScan() != WebSafeScan::Portable;
+    return BestScan() != WebSafeScan::Portable;
   case WebSafeScan::Avx2:
-  case WebSafeScan::Avx2Streaming:
-    return WebSafeFastestScan() == WebSafeScan::Avx2;
+    return BestScan() == WebSafeScan::Avx2;
   }
   return false;
 }
 
 WebSafeScan WebSafeFastestScan() {
-  static const WebSafeScan fastest = DetectFastestScan();
-  return fastest;
+#ifdef WEBSAFE_PINNED_SCAN
+  // Builds that weigh one scan against another in the whole program pin it
+  // at compile time (bench/CMakeLists.txt).
+  if (WebSafeScanAvailable(WebSafeScan::WEBSAFE_PINNED_SCAN))
+    return WebSafeScan::WEBSAFE_PINNED_SCAN;
+#endif
+  return BestScan();
 }
 
 const char* WebSafeScanName(WebSafeScan scan) {
@@ -401,8 +404,6 @@ const char* WebSafeScanName(WebSafeScan scan) {
     return "Sse2";
   case WebSafeScan::Avx2:
     return "Avx2";
-  case WebSafeScan::Avx2Streaming:
-    return "Avx2Streaming";
   }
   return "";
 }

@@ -20,9 +20,8 @@ std::string WebSafeFragment(std::string_view code, std::string_view className);
 // The ways the escaper can walk the code. Every one gives the same bytes; the
 // vector ones copy runs of ordinary bytes a block at a time. WebSafeFragment
 // uses the fastest one this processor has, chosen once. Avx2 writes stretches
-// dense with marks past the caches and the rest straight out; Avx2Streaming
-// writes everything past the caches.
-enum class WebSafeScan { Portable, Sse2, Avx2, Avx2Streaming };
+// dense with marks past the caches and the rest straight out.
+enum class WebSafeScan { Portable, Sse2, Avx2 };
 
 bool WebSafeScanAvailable(WebSafeScan scan);
 WebSafeScan WebSafeFastestScan();

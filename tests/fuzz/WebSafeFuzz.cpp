@@ -86,8 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every scan this processor has writes the same bytes, and exactly as many
   // as it announced: the buffer has no room to spare for a stray write.
-  for (WebSafeScan scan :
-       {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2, WebSafeScan::Avx2Streaming}) {
+  for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2}) {
     if (!WebSafeScanAvailable(scan))
       continue;
     const std::size_t announced = WebSafeFragmentSize(code, className, scan);

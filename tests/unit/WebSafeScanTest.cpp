@@ -18,8 +18,7 @@ const std::string Marks = [] {
   return marks;
 }();
 
-const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2,
-                                WebSafeScan::Avx2Streaming};
+const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2};
 
 // Writes with one scan into a buffer with guard bytes on both sides, so a
 // store that strays outside the fragment shows up as a changed guard.
@@ -116,10 +115,13 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   ExpectEveryScanGives(large, "cpp");
 }
 
-// The streaming scan writes its first bytes plainly up to a 32-byte boundary
-// and the rest in whole aligned pieces, so the output's start matters: the
-// class name's length moves it through every offset.
+// After a stretch dense with marks the AVX2 scan streams the next one: it
+// writes its first bytes plainly up to a 32-byte boundary and the rest in
+// whole aligned pieces, so the output's start matters. The dense lead-in
+// (64 KiB of slashes) puts the text after it on that path, and the class
+// name's length moves it through every offset.
 TEST(WebSafeScan, EveryScanGivesTheSameBytesAtEveryOutputOffset) {
+  const std::string dense(64 << 10, '/');
   std::string code;
   for (int i = 0; code.size() < 700; ++i)
     code += i % 5 ? "x = a < b && c > d; // e\n" : "//////// plain text for a while\n";
@@ -127,6 +129,8 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesAtEveryOutputOffset) {
     SCOPED_TRACE("class name of " + std::to_string(length) + " bytes");
     ExpectEveryScanGives(code, std::string(length, 'c'));
     ExpectEveryScanGives(code.substr(0, 70), std::string(length, 'c'));
+    ExpectEveryScanGives(dense + code, std::string(length, 'c'));
+    ExpectEveryScanGives(dense + code.substr(0, 70), std::string(length, 'c'));
   }
 }
 
