@@ -174,7 +174,7 @@ bool Agree(const std::vector<Input>& inputs) {
   for (const Input& input : inputs) {
     std::string expected;
     PlainLoop(expected, input.bytes, ClassName);
-    for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2}) {
+    for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2}) {
       if (!WebSafeScanAvailable(scan))
         continue;
       std::string out(WebSafeFragmentSize(input.bytes, ClassName, scan), '\0');
@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
           benchmark::RegisterBenchmark(("WebSafe" + suffix).c_str(), Transform, code,
                                        WebSafeFastestScan()),
       };
-      for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2}) {
+      for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2}) {
         if (WebSafeScanAvailable(scan) && scan != WebSafeFastestScan())
           rows.push_back(benchmark::RegisterBenchmark(
               (std::string("WebSafe") + WebSafeScanName(scan) + suffix).c_str(), Transform, code,

@@ -11,10 +11,6 @@
 # result into the editor and puts it on the clipboard, without converting.
 # Start-up: exec to the mapped window, against a bare FLTK program with one
 # empty 300 x 400 window.
-#
-# WEIGH_AGAINST=PROGRAM also times that build of the program's Convert, in the
-# same turns, and prints how the two compare (bench builds
-# vornfltk_pinned_sse2, the program with the SSE2 scan pinned).
 set -eu
 
 build=${1:?usage: x11-timing.sh BUILD_DIR [SIZES_IN_MB...]}
@@ -79,12 +75,6 @@ convert_once() { # input expected
   paste_and_click VORNFLTK "$1" "$2"
 }
 
-other_once() { # input expected
-  "$WEIGH_AGAINST" &
-  app=$!
-  paste_and_click VORNFLTK "$1" "$2"
-}
-
 floor_once() { # input expected
   "$probe" "$2" &
   app=$!
@@ -100,12 +90,10 @@ for size in $sizes; do
   runs=5
   : >"$work/convert"
   : >"$work/floor"
-  : >"$work/other"
   i=0
   while [ $i -lt $runs ]; do
     convert_once "$work/code" "$work/expected" >>"$work/convert"
     floor_once "$work/code" "$work/expected" >>"$work/floor"
-    [ -z "${WEIGH_AGAINST:-}" ] || other_once "$work/code" "$work/expected" >>"$work/other"
     i=$((i + 1))
   done
   c=$(ms <"$work/convert" | median)
@@ -113,11 +101,6 @@ for size in $sizes; do
   peak=$(tail -n 1 "$work/convert" | sed 's/.*peak \([0-9]*\) KiB.*/\1/')
   awk -v n="$size" -v c="$c" -v f="$f" -v p="$peak" -v b="$bytes" 'BEGIN {
     printf "%-8s %12.1f %12.1f %7.2f %14.1f %10.2f\n", n, c, f, c / f, p / 1024, p * 1024 / b }'
-  if [ -n "${WEIGH_AGAINST:-}" ]; then
-    o=$(ms <"$work/other" | median)
-    awk -v c="$c" -v o="$o" -v name="${WEIGH_AGAINST##*/}" 'BEGIN {
-      printf "         %s %.1f ms, Convert / that %.2f\n", name, o, c / o }'
-  fi
 done
 
 echo

@@ -17,11 +17,10 @@ std::size_t WebSafeFragmentSize(std::string_view code, std::string_view classNam
 // browser does not pair the two into one.
 std::string WebSafeFragment(std::string_view code, std::string_view className);
 
-// The ways the escaper can walk the code. Every one gives the same bytes; the
-// vector ones copy runs of ordinary bytes a block at a time. WebSafeFragment
-// uses the fastest one this processor has, chosen once. Avx2 writes stretches
-// dense with marks past the caches and the rest straight out.
-enum class WebSafeScan { Portable, Sse2, Avx2 };
+// The ways the escaper can walk the code. Both give the same bytes; the vector
+// one copies runs of ordinary bytes a block at a time. WebSafeFragment uses
+// the vector one where the processor has it (every x86-64 does), chosen once.
+enum class WebSafeScan { Portable, Sse2 };
 
 bool WebSafeScanAvailable(WebSafeScan scan);
 WebSafeScan WebSafeFastestScan();

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every scan this processor has writes the same bytes, and exactly as many
   // as it announced: the buffer has no room to spare for a stray write.
-  for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2}) {
+  for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2}) {
     if (!WebSafeScanAvailable(scan))
       continue;
     const std::size_t announced = WebSafeFragmentSize(code, className, scan);

@@ -18,7 +18,7 @@ const std::string Marks = [] {
   return marks;
 }();
 
-const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2};
+const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2};
 
 // Writes with one scan into a buffer with guard bytes on both sides, so a
 // store that strays outside the fragment shows up as a changed guard.
@@ -57,9 +57,9 @@ TEST(WebSafeScan, VectorScansExistWhereTheProcessorHasThem) {
   EXPECT_TRUE(WebSafeScanAvailable(WebSafeFastestScan()));
 }
 
-// Marks at every offset around the 16- and 32-byte blocks and the 64 bytes the
-// vector loops keep ahead, alone, in pairs and in runs, in codes of every
-// length up to a few blocks.
+// Marks at every offset around the 16-byte blocks and the 32 bytes the vector
+// loop keeps ahead, alone, in pairs and in runs, in codes of every length up
+// to a few blocks.
 TEST(WebSafeScan, EveryScanGivesTheSameBytesAtBlockEdges) {
   for (std::size_t length = 0; length <= 200; ++length) {
     for (std::size_t at = 0; at < length; at += (at < 80 ? 1 : 7)) {
@@ -97,8 +97,8 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   ExpectEveryScanGives(slashes, "cpp");
 
   // Dense and sparse stretches in turn, of lengths that fall anywhere in the
-  // blocks, switch the fastest scan between writing straight out and
-  // streaming, in both directions and at every output offset.
+  // blocks, switch the vector scan between block copies and byte-by-byte
+  // blocks, in both directions and at every output offset.
   std::string mixed;
   for (std::size_t stretch = 0; stretch < 8; ++stretch) {
     const std::size_t length = 65536 + 4099 * stretch;
@@ -115,11 +115,10 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   ExpectEveryScanGives(large, "cpp");
 }
 
-// After a stretch dense with marks the AVX2 scan streams the next one: it
-// writes its first bytes plainly up to a 32-byte boundary and the rest in
-// whole aligned pieces, so the output's start matters. The dense lead-in
-// (64 KiB of slashes) puts the text after it on that path, and the class
-// name's length moves it through every offset.
+// The vector scan's block stores and the overlapping 8-byte stores of solid
+// markup land wherever the output has got to: the class name's length moves
+// it through every offset, for plain code and for code after 64 KiB of
+// slashes.
 TEST(WebSafeScan, EveryScanGivesTheSameBytesAtEveryOutputOffset) {
   const std::string dense(64 << 10, '/');
   std::string code;
