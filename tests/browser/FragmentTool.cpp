@@ -1,4 +1,3 @@
-#include "Expected.h"
 #include "WebSafe.h"
 
 #include <cstdio>
@@ -15,25 +14,12 @@
 // With --records, standard input is a sequence of records, each a decimal byte
 // count, a line feed and that many bytes, and each fragment is written back in
 // the same framing: one process then serves a whole batch of generated inputs.
-//
-// With --languages it prints the drop-down's expected items instead, one a
-// line in their order: class name, Highlight.js's name, whether the default
-// bundle has it (1 or 0) and the label, separated by tabs.
 
 namespace {
 
 int Usage() {
-  std::cerr << "usage: websafe_fragment [--records] CLASS < code\n"
-               "       websafe_fragment --languages\n";
+  std::cerr << "usage: websafe_fragment [--records] CLASS < code\n";
   return 2;
-}
-
-int PrintLanguages() {
-  for (const ExpectedLanguage& lang : ExpectedLanguages)
-    std::cout << lang.className << '\t' << lang.hljsName << '\t' << lang.inDefaultBundle << '\t'
-              << lang.label << '\n';
-  std::cout.flush();
-  return std::cout ? 0 : 1;
 }
 
 bool ConvertRecords(std::string_view input, std::string_view className, std::string& out) {
@@ -62,8 +48,6 @@ bool ConvertRecords(std::string_view input, std::string_view className, std::str
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--languages") == 0)
-    return PrintLanguages();
   const bool records = argc == 3 && std::strcmp(argv[1], "--records") == 0;
   if (argc != 2 && !records)
     return Usage();

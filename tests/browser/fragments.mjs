@@ -4,12 +4,12 @@ import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { setTimeout as sleep } from 'node:timers/promises';
 
 // The drop-down's items in their order, from the table of expected values
-// that every test reads (websafe_fragment --languages prints it): the class
+// that every test reads (`expected_values --languages` prints it): the class
 // name the program writes, the language Highlight.js reports for it, whether
 // Highlight.js's default bundle has that language, and the item's label.
 let languageTable;
-export function languages(tool) {
-  languageTable ??= execFileSync(tool, ['--languages'])
+export function languages(expected) {
+  languageTable ??= execFileSync(expected, ['--languages'])
     .toString('utf-8')
     .split('\n')
     .filter((line) => line !== '')
@@ -20,8 +20,8 @@ export function languages(tool) {
   return languageTable;
 }
 
-export function hljsLanguage(tool, className) {
-  const lang = languages(tool).find((l) => l.className === className);
+export function hljsLanguage(expected, className) {
+  const lang = languages(expected).find((l) => l.className === className);
   if (!lang) throw new Error(`no drop-down item has the class ${className}`);
   return lang.hljs;
 }
@@ -93,9 +93,9 @@ export async function startXvfb() {
 // clipboard, is pasted into the editor, a language is picked in the drop-down
 // and Convert is pressed (`presses` times); after each press the fragment is read
 // back from the clipboard by another X client.
-export async function clipboardFragment(app, tool, display, className, code, presses = 1) {
+export async function clipboardFragment(app, expected, display, className, code, presses = 1) {
   const env = { ...process.env, DISPLAY: display };
-  const index = languages(tool).findIndex((l) => l.className === className);
+  const index = languages(expected).findIndex((l) => l.className === className);
   run(['xclip', '-i', '-selection', 'clipboard'], { input: code, env, quiet: true });
   const program = spawn(app, [], { env, stdio: 'ignore' });
   const exited = new Promise((resolve) => program.on('exit', (status) => resolve(status)));
