@@ -219,18 +219,13 @@ char* Put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-WebSafeScan BestScanOfThisProcessor() {
+// Every x86-64 processor has SSE2: there is nothing to detect.
+constexpr WebSafeScan BestScan() {
 #ifdef WEBSAFE_X86
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("sse2"))
-    return WebSafeScan::Sse2;
-#endif
+  return WebSafeScan::Sse2;
+#else
   return WebSafeScan::Portable;
-}
-
-WebSafeScan BestScan() {
-  static const WebSafeScan best = BestScanOfThisProcessor();
-  return best;
+#endif
 }
 
 } // namespace

@@ -19,7 +19,7 @@ std::string WebSafeFragment(std::string_view code, std::string_view className);
 
 // The ways the escaper can walk the code. Both give the same bytes; the vector
 // one copies runs of ordinary bytes a block at a time. WebSafeFragment uses
-// the vector one where the processor has it (every x86-64 does), chosen once.
+// the vector one wherever it is built (on x86-64, whose processors all have it).
 enum class WebSafeScan { Portable, Sse2 };
 
 bool WebSafeScanAvailable(WebSafeScan scan);
