@@ -11,6 +11,7 @@
 // and the median is reported: on a shared machine a slow spell then spoils
 // one repetition of several rows instead of every repetition of one.
 
+#include "Expected.h"
 #include "WebSafe.h"
 
 #include <benchmark/benchmark.h>
@@ -106,11 +107,9 @@ struct PlainTable {
   const char* entity[256] = {};
   unsigned char length[256] = {};
   PlainTable() {
-    const std::pair<char, std::string_view> list[] = {
-        {'&', "&amp;"}, {'<', "&lt;"}, {'>', "&gt;"}, {'/', "&#x2F;"}};
-    for (const auto& [c, e] : list) {
-      entity[static_cast<unsigned char>(c)] = e.data();
-      length[static_cast<unsigned char>(c)] = static_cast<unsigned char>(e.size());
+    for (const ExpectedEntity& e : ExpectedEntities) {
+      entity[static_cast<unsigned char>(e.character)] = e.entity.data();
+      length[static_cast<unsigned char>(e.character)] = static_cast<unsigned char>(e.entity.size());
     }
   }
 };
@@ -175,8 +174,7 @@ bool Agree(const std::vector<Input>& inputs) {
   for (const Input& input : inputs) {
     std::string expected;
     PlainLoop(expected, input.bytes, ClassName);
-    for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2,
-                             WebSafeScan::Avx2Streaming}) {
+    for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2}) {
       if (!WebSafeScanAvailable(scan))
         continue;
       std::string out(WebSafeFragmentSize(input.bytes, ClassName, scan), '\0');
@@ -315,8 +313,7 @@ int main(int argc, char** argv) {
           benchmark::RegisterBenchmark(("WebSafe" + suffix).c_str(), Transform, code,
                                        WebSafeFastestScan()),
       };
-      for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2,
-                               WebSafeScan::Avx2Streaming}) {
+      for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2}) {
         if (WebSafeScanAvailable(scan) && scan != WebSafeFastestScan())
           rows.push_back(benchmark::RegisterBenchmark(
               (std::string("WebSafe") + WebSafeScanName(scan) + suffix).c_str(), Transform, code,

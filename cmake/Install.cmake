@@ -5,10 +5,21 @@
 include(GNUInstallDirs)
 
 set(VORNFLTK_APP_ID org.vornfltk.websafe)
-# AppStream takes screenshots only as web addresses; point this at the place
-# where docs/screenshot.png is published.
-set(VORNFLTK_SCREENSHOT_URL "https://vornfltk.invalid/screenshot.png"
-    CACHE STRING "Web address of docs/screenshot.png for the AppStream metadata")
+# AppStream takes screenshots only as web addresses. A package names one only
+# when its packager gives the address where docs/screenshot.png is published;
+# without it the metadata has no screenshot rather than one that leads nowhere.
+set(VORNFLTK_SCREENSHOT_URL "" CACHE STRING
+    "Web address of docs/screenshot.png for the AppStream metadata (empty: no screenshot)")
+set(VORNFLTK_SCREENSHOTS "")
+if(VORNFLTK_SCREENSHOT_URL)
+  string(CONCAT VORNFLTK_SCREENSHOTS
+         "  <screenshots>\n"
+         "    <screenshot type=\"default\">\n"
+         "      <caption>C code converted and ready to paste</caption>\n"
+         "      <image>${VORNFLTK_SCREENSHOT_URL}</image>\n"
+         "    </screenshot>\n"
+         "  </screenshots>")
+endif()
 
 # Resolving every symbol at start lets the loader make the whole GOT
 # read-only, as Debian builds its own packages.

@@ -55,13 +55,15 @@ struct EntityTable {
 
 constexpr EntityTable Entities;
 
-constexpr bool EntitiesFitPaddedWords() {
+// The longest entity, which the padded words must hold.
+constexpr std::size_t LongestEntity = [] {
+  std::size_t longest = 1;
   for (const Replacement& r : ReplaceList)
-    if (r.entity.size() > 7)
-      return false;
-  return true;
-}
-static_assert(EntitiesFitPaddedWords(), "an entity and its length must share one 8-byte word");
+    if (r.entity.size() > longest)
+      longest = r.entity.size();
+  return longest;
+}();
+static_assert(LongestEntity <= 7, "an entity and its length must share one 8-byte word");
 
 // Bytes each marked character adds to the output, beyond its own.
 constexpr unsigned char Extra(char c) {
@@ -105,11 +107,11 @@ inline char* PutPadded(char* out, unsigned char c) {
   return out + (word >> 56);
 }
 
-// The vector paths share one shape. A block of W bytes is stored at `out` as
-// it is; a block without marks is then done. In a block with marks each mark's
-// entity is stored over the copy and the rest of the block stored again after
-// it. The main loop keeps at least 2W bytes of input ahead, so those loads stay
-// inside the code and the stores inside the output the code still owes.
+// The vector path: a block of 16 bytes is stored at `out` as it is; a block
+// without marks is then done. In a block with marks each mark's entity is
+// stored over the copy and the rest of the block stored again after it. The
+// main loop keeps at least 32 bytes of input ahead, so those loads stay inside
+// the code and the stores inside the output the code still owes.
 // Blocks that are mostly marks go byte by byte through the padded table, which
 // costs the same per byte however many marks there are.
 
@@ -184,143 +186,6 @@ __attribute__((target("sse2"))) char* WriteEscapedSse2(const char* p, const char
   return WriteEscapedPortable(p, end, out);
 }
 
-template <std::size_t... I>
-__attribute__((target("avx2"))) inline __m256i MarksAvx2(__m256i v, std::index_sequence<I...>) {
-  return (_mm256_cmpeq_epi8(v, _mm256_set1_epi8(ReplaceList[I].character)) | ...);
-}
-
-template <std::size_t... I>
-__attribute__((target("avx2"))) inline __m256i ExtraAvx2(__m256i v, std::index_sequence<I...>) {
-  return ((_mm256_cmpeq_epi8(v, _mm256_set1_epi8(ReplaceList[I].character)) &
-           _mm256_set1_epi8(Extra(ReplaceList[I].character))) |
-          ...);
-}
-
-__attribute__((target("avx2"))) std::size_t EscapedSizeAvx2(const char* p, const char* end) {
-  std::size_t size = static_cast<std::size_t>(end - p);
-  __m256i sums = _mm256_setzero_si256();
-  for (; end - p >= 32; p += 32) {
-    _mm_prefetch(p + 1024, _MM_HINT_T0);
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i extra = ExtraAvx2(v, EachMark);
-    sums = _mm256_add_epi64(sums, _mm256_sad_epu8(extra, _mm256_setzero_si256()));
-  }
-  alignas(32) std::uint64_t lanes[4];
-  _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), sums);
-  size += static_cast<std::size_t>(lanes[0] + lanes[1] + lanes[2] + lanes[3]);
-  return size - static_cast<std::size_t>(end - p) + EscapedSizePortable(p, end);
-}
-
-// Escapes the 32-byte block at p into out and moves p past it; 64 bytes of the
-// code must remain at p. Returns the end of the block's output; its stores
-// reach at most 32 bytes past that end.
-__attribute__((target("avx2,popcnt,bmi"), always_inline)) inline char*
-EscapeBlockAvx2(const char*& from, char* out) {
-  // A local cursor: stores through out may alias a caller's variable, which
-  // would force p to memory after every byte.
-  const char* p = from;
-  const char* const blockEnd = p + 32;
-  from = blockEnd;
-  // The hardware's own prefetching falls behind here once the code comes from
-  // memory rather than the caches.
-  _mm_prefetch(p + 1024, _MM_HINT_T0);
-  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-  unsigned marks = static_cast<unsigned>(_mm256_movemask_epi8(MarksAvx2(v, EachMark)));
-  if (!marks) {
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-    return out + 32;
-  }
-  if (__builtin_popcount(marks) > 8) {
-    for (; p != blockEnd; ++p)
-      out = PutPadded(out, static_cast<unsigned char>(*p));
-    return out;
-  }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
-  const char* const blockStart = p;
-  while (marks) {
-    const char* mark = blockStart + __builtin_ctz(marks);
-    out = PutPadded(out + (mark - p), static_cast<unsigned char>(*mark));
-    p = mark + 1;
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)));
-    marks &= marks - 1;
-  }
-  return out + (blockEnd - p);
-}
-
-// Both block runs below escape blocks from p while p is before stop and 64
-// bytes of the code remain, and leave p where they stopped.
-__attribute__((target("avx2,popcnt,bmi"))) char*
-EscapeBlocksDirect(const char*& from, const char* stop, const char* end, char* out) {
-  const char* p = from;
-  while (p < stop && end - p >= 64)
-    out = EscapeBlockAvx2(p, out);
-  from = p;
-  return out;
-}
-
-// Dense marks write an entity of up to six bytes for each byte, with
-// overlapping stores; straight into the output those keep filling lines the
-// caches first have to fetch. Made a block at a time in a small buffer that
-// stays in the first-level cache, each whole 32 bytes of it goes out at once
-// with a streaming store, which skips that fetch and leaves the caches alone.
-// Sending them block by block lets the memory take them while the next block
-// is escaped.
-__attribute__((target("avx2,popcnt,bmi"))) char*
-EscapeBlocksStreamed(const char*& from, const char* stop, const char* end, char* out) {
-  const char* p = from;
-  // Room for what one block leaves over (under 32 bytes), its largest output
-  // (six bytes a byte) and the 32 bytes its stores may reach past that.
-  alignas(32) char stage[32 + 6 * 32 + 32];
-  char* staged = stage;
-  std::size_t lead = (32 - reinterpret_cast<std::uintptr_t>(out) % 32) % 32;
-  while (p < stop && end - p >= 64) {
-    staged = EscapeBlockAvx2(p, staged);
-    const std::size_t ready = static_cast<std::size_t>(staged - stage);
-    std::size_t done = 0;
-    if (lead) {
-      done = lead < ready ? lead : ready;
-      std::memcpy(out, stage, done);
-      out += done;
-      lead -= done;
-    }
-    for (; done + 32 <= ready; done += 32, out += 32)
-      _mm256_stream_si256(reinterpret_cast<__m256i*>(out),
-                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stage + done)));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(stage),
-                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(stage + done)));
-    staged = stage + (ready - done);
-  }
-  _mm_sfence();
-  const std::size_t kept = static_cast<std::size_t>(staged - stage);
-  std::memcpy(out, stage, kept);
-  from = p;
-  return out + kept;
-}
-
-// Code is mostly ordinary bytes, which go straight out faster; the choice is
-// made for each stretch of the code from how much the one before it grew.
-constexpr std::ptrdiff_t StretchBytes = 64 << 10;
-
-__attribute__((target("avx2,popcnt,bmi"))) char* WriteEscapedAvx2(const char* p, const char* end,
-                                                                  char* out) {
-  bool dense = false;
-  while (end - p >= 64) {
-    const char* const stretch = p;
-    char* const written = out;
-    const char* const stop = end - p > StretchBytes ? p + StretchBytes : end;
-    out = dense ? EscapeBlocksStreamed(p, stop, end, out) : EscapeBlocksDirect(p, stop, end, out);
-    dense = out - written > 2 * (p - stretch);
-  }
-  return WriteEscapedSse2(p, end, out);
-}
-
-__attribute__((target("avx2,popcnt,bmi"))) char*
-WriteEscapedAvx2Streaming(const char* p, const char* end, char* out) {
-  out = EscapeBlocksStreamed(p, end, end, out);
-  return WriteEscapedSse2(p, end, out);
-}
-
 #endif
 
 std::size_t EscapedSize(std::string_view code, WebSafeScan scan) {
@@ -328,9 +193,6 @@ std::size_t EscapedSize(std::string_view code, WebSafeScan scan) {
   const char* const end = p + code.size();
   switch (scan) {
 #ifdef WEBSAFE_X86
-  case WebSafeScan::Avx2:
-  case WebSafeScan::Avx2Streaming:
-    return EscapedSizeAvx2(p, end);
   case WebSafeScan::Sse2:
     return EscapedSizeSse2(p, end);
 #endif
@@ -344,10 +206,6 @@ char* WriteEscaped(std::string_view code, char* out, WebSafeScan scan) {
   const char* const end = p + code.size();
   switch (scan) {
 #ifdef WEBSAFE_X86
-  case WebSafeScan::Avx2:
-    return WriteEscapedAvx2(p, end, out);
-  case WebSafeScan::Avx2Streaming:
-    return WriteEscapedAvx2Streaming(p, end, out);
   case WebSafeScan::Sse2:
     return WriteEscapedSse2(p, end, out);
 #endif
@@ -361,16 +219,13 @@ char* Put(char* out, std::string_view text) {
   return out + text.size();
 }
 
-WebSafeScan DetectFastestScan() {
+// Every x86-64 processor has SSE2: there is nothing to detect.
+constexpr WebSafeScan BestScan() {
 #ifdef WEBSAFE_X86
-  __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-      __builtin_cpu_supports("bmi"))
-    return WebSafeScan::Avx2;
-  if (__builtin_cpu_supports("sse2"))
-    return WebSafeScan::Sse2;
-#endif
+  return WebSafeScan::Sse2;
+#else
   return WebSafeScan::Portable;
+#endif
 }
 
 } // namespace
@@ -380,17 +235,13 @@ bool WebSafeScanAvailable(WebSafeScan scan) {
   case WebSafeScan::Portable:
     return true;
   case WebSafeScan::Sse2:
-    return WebSafeFastestScan() != WebSafeScan::Portable;
-  case WebSafeScan::Avx2:
-  case WebSafeScan::Avx2Streaming:
-    return WebSafeFastestScan() == WebSafeScan::Avx2;
+    return BestScan() == WebSafeScan::Sse2;
   }
   return false;
 }
 
 WebSafeScan WebSafeFastestScan() {
-  static const WebSafeScan fastest = DetectFastestScan();
-  return fastest;
+  return BestScan();
 }
 
 const char* WebSafeScanName(WebSafeScan scan) {
@@ -399,10 +250,6 @@ const char* WebSafeScanName(WebSafeScan scan) {
     return "Portable";
   case WebSafeScan::Sse2:
     return "Sse2";
-  case WebSafeScan::Avx2:
-    return "Avx2";
-  case WebSafeScan::Avx2Streaming:
-    return "Avx2Streaming";
   }
   return "";
 }

@@ -17,12 +17,10 @@ std::size_t WebSafeFragmentSize(std::string_view code, std::string_view classNam
 // browser does not pair the two into one.
 std::string WebSafeFragment(std::string_view code, std::string_view className);
 
-// The ways the escaper can walk the code. Every one gives the same bytes; the
-// vector ones copy runs of ordinary bytes a block at a time. WebSafeFragment
-// uses the fastest one this processor has, chosen once. Avx2 writes stretches
-// dense with marks past the caches and the rest straight out; Avx2Streaming
-// writes everything past the caches.
-enum class WebSafeScan { Portable, Sse2, Avx2, Avx2Streaming };
+// The ways the escaper can walk the code. Both give the same bytes; the vector
+// one copies runs of ordinary bytes a block at a time. WebSafeFragment uses
+// the vector one wherever it is built (on x86-64, whose processors all have it).
+enum class WebSafeScan { Portable, Sse2 };
 
 bool WebSafeScanAvailable(WebSafeScan scan);
 WebSafeScan WebSafeFastestScan();

@@ -5,6 +5,7 @@
 #include "LargeSelection.h"
 #include "LongLines.h"
 #include "MemoryHeadroom.h"
+#include "MenuLabel.h"
 #include "StoredText.h"
 #include "WebSafe.h"
 
@@ -92,9 +93,14 @@ void wMain::createComponents() {
                           "colour it. Highlight.js's default CDN bundle lacks\n"
                           "delphi (for \"pascal\") and basic: a page must load\n"
                           "those two languages separately.");
-  // This form of add() takes the label as one item: it does not split at '|'.
+  // Unlike the one-argument form, this add() does not split at '|'; but it
+  // still makes submenus at '/', a divider of a leading '_', and shortcuts
+  // and symbols of '&' and '@' when the label is drawn. MenuItemText escapes
+  // all of them, so each label is one item, in the order of Langs, and the
+  // selected index finds its class name. An item whose label matches an
+  // earlier one's (ignoring '&') would replace it: the labels differ.
   for (const Lang* lang = Langs; lang->label; ++lang) {
-    languageChoice->add(lang->label, 0, nullptr, nullptr, 0);
+    languageChoice->add(MenuItemText(lang->label).c_str(), 0, nullptr, nullptr, 0);
     ++langCount;
   }
   languageChoice->value(0);

@@ -4,22 +4,28 @@ import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { setTimeout as sleep } from 'node:timers/promises';
 
-// The drop-down's items in their order, and the language Highlight.js reports
-// for each class name the program writes.
-export const Languages = [
-  { className: 'cpp', hljs: 'cpp' },
-  { className: 'cs', hljs: 'csharp' },
-  { className: 'pascal', hljs: 'delphi' },
-  { className: 'basic', hljs: 'basic' },
-  { className: 'bash', hljs: 'bash' },
-  { className: 'html', hljs: 'xml' },
-];
+// The drop-down's items in their order, from the table of expected values
+// that every test reads (`expected_values --languages` prints it): the class
+// name the program writes, the language Highlight.js reports for it, whether
+// Highlight.js's default bundle has that language, and the item's label.
+let languageTable;
+export function languages(expected) {
+  languageTable ??= execFileSync(expected, ['--languages'])
+    .toString('utf-8')
+    .split('\n')
+    .filter((line) => line !== '')
+    .map((line) => {
+      const [className, hljs, inDefaultBundle, label] = line.split('\t');
+      return { className, hljs, inDefaultBundle: inDefaultBundle === '1', label };
+    });
+  return languageTable;
+}
 
 // Sends the window manager's close request to a window.
 const closeWindow = fileURLToPath(new URL('../../scripts/close-window.py', import.meta.url));
 
-export function hljsLanguage(className) {
-  const lang = Languages.find((l) => l.className === className);
+export function hljsLanguage(expected, className) {
+  const lang = languages(expected).find((l) => l.className === className);
   if (!lang) throw new Error(`no drop-down item has the class ${className}`);
   return lang.hljs;
 }
@@ -91,9 +97,9 @@ export async function startXvfb() {
 // clipboard, is pasted into the editor, a language is picked in the drop-down
 // and Convert is pressed (`presses` times); after each press the fragment is read
 // back from the clipboard by another X client.
-export async function clipboardFragment(app, display, className, code, presses = 1) {
+export async function clipboardFragment(app, expected, display, className, code, presses = 1) {
   const env = { ...process.env, DISPLAY: display };
-  const index = Languages.findIndex((l) => l.className === className);
+  const index = languages(expected).findIndex((l) => l.className === className);
   run(['xclip', '-i', '-selection', 'clipboard'], { input: code, env, quiet: true });
   const program = spawn(app, [], { env, stdio: 'ignore' });
   const exited = new Promise((resolve) => program.on('exit', (status) => resolve(status)));

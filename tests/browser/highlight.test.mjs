@@ -2,7 +2,8 @@
 // HTML source, parsed by headless Chromium and coloured by Highlight.js, and
 // the page must show exactly the code that was converted, as text.
 //
-//   node highlight.test.mjs --tool websafe_fragment --chromium /usr/bin/chromium [--app vornfltk]
+//   node highlight.test.mjs --tool websafe_fragment --expected expected_values \
+//        --chromium /usr/bin/chromium [--app vornfltk]
 //
 // Without --app the fragments come from the transform the program links; with
 // it they come from the running program's clipboard.
@@ -20,22 +21,29 @@ import { hostileCode, invalidUtf8, realCode } from './cases.mjs';
 import {
   clipboardFragment,
   hljsLanguage,
+  languages,
   shownText,
   startXvfb,
   toolFragment,
 } from './fragments.mjs';
 
 const { values: options } = parseArgs({
-  options: { tool: { type: 'string' }, chromium: { type: 'string' }, app: { type: 'string' } },
+  options: {
+    tool: { type: 'string' },
+    expected: { type: 'string' },
+    chromium: { type: 'string' },
+    app: { type: 'string' },
+  },
 });
-assert.ok(options.tool && options.chromium, 'usage: --tool PATH --chromium PATH [--app PATH]');
+assert.ok(
+  options.tool && options.expected && options.chromium,
+  'usage: --tool PATH --expected PATH --chromium PATH [--app PATH]',
+);
 
 const hljsDir = dirname(createRequire(import.meta.url).resolve('@highlightjs/cdn-assets/package.json'));
 const hljsScripts = [
   join(hljsDir, 'highlight.min.js'),
-  ...['basic', 'delphi', 'csharp', 'xml', 'bash', 'cpp'].map((l) =>
-    join(hljsDir, 'languages', `${l}.min.js`),
-  ),
+  ...languages(options.expected).map((l) => join(hljsDir, 'languages', `${l.hljs}.min.js`)),
 ];
 
 const pageStart = Buffer.from(
@@ -125,7 +133,7 @@ async function checkInBrowser(fragment, className, code, { keywords = false } = 
         text: code.textContent,
       };
     });
-    assert.deepEqual(highlighted.classes, [className, 'hljs', `language-${hljsLanguage(className)}`]);
+    assert.deepEqual(highlighted.classes, [className, 'hljs', `language-${hljsLanguage(options.expected, className)}`]);
     assert.equal(highlighted.text, shownText(code), 'highlighting changed the text');
     if (keywords) assert.ok(highlighted.spans > 0, 'no part of the code was highlighted');
     assert.deepEqual(
@@ -171,7 +179,7 @@ if (!options.app) {
   ];
   for (const c of clipboardCases) {
     test(`${c.className} from the clipboard, ${c.presses} press(es): ${c.from}`, async () => {
-      const fragments = await clipboardFragment(options.app, xvfb.display, c.className, c.code, c.presses);
+      const fragments = await clipboardFragment(options.app, options.expected, xvfb.display, c.className, c.code, c.presses);
       // The window converts exactly what the transform does. The toolkit's
       // paste has already turned CR LF into LF, as the page's parser would.
       const pasted = Buffer.from(c.code.toString('latin1').replace(/\r\n/g, '\n'), 'latin1');

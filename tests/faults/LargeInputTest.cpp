@@ -1,6 +1,7 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "Expected.h"
 #include "LargeSelection.h"
 #include "LongLines.h"
 #include "Process.h"
@@ -259,12 +260,7 @@ TEST_F(LargeInputTest, VeryLongLinesAreWrappedWhileTheyLastAndNeverBlank) {
 }
 
 TEST_F(LargeInputTest, HundredPressesGrowTheTextByTheRulesAndMemoryStaysLevel) {
-  auto growth = [](const std::string& text) {
-    std::size_t extra = Expected("").size();
-    for (char c : text)
-      extra += c == '&' ? 4 : c == '<' || c == '>' ? 3 : c == '/' ? 5 : 0;
-    return extra;
-  };
+  auto growth = [](const std::string& text) { return Expected("").size() + ExpectedGrowth(text); };
   std::size_t levels[2] = {};
   for (int round = 0; round < 2; ++round) {
     app->codeBuffer->text("a<b");

@@ -2,6 +2,7 @@
 // what the page's reader relies on, not only for crashes: the fragment decodes
 // back to the input byte for byte, markup appears only in the tags, and its
 // length is exactly what the entities and tags add.
+#include "Expected.h"
 #include "WebSafe.h"
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const char* const ClassNames[] = {"cpp", "cs", "pascal", "basic", "bash", "html", ""};
 constexpr std::string_view CloseText = "\n</code></pre>\n";
 // After code that ends in a lone CR the closing line break is a CR too, since
 // HTML would read CR LF as one line break.
@@ -24,26 +24,19 @@ constexpr std::string_view CloseTextAfterCr = "\r</code></pre>\n";
   std::abort();
 }
 
-struct Entity {
-  std::string_view text;
-  char byte;
-};
-
-// The entities the transform writes, and nothing more: any other '&' in its
-// output would be a bug.
-constexpr Entity Entities[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&#x2F;", '/'}};
-
 bool Decode(std::string_view escaped, std::string& out) {
   for (std::size_t i = 0; i < escaped.size();) {
     if (escaped[i] != '&') {
       out += escaped[i++];
       continue;
     }
+    // The expected entities, and nothing more: any other '&' in the output
+    // would be a bug.
     bool known = false;
-    for (const Entity& e : Entities) {
-      if (escaped.compare(i, e.text.size(), e.text) == 0) {
-        out += e.byte;
-        i += e.text.size();
+    for (const ExpectedEntity& e : ExpectedEntities) {
+      if (escaped.compare(i, e.entity.size(), e.entity) == 0) {
+        out += e.character;
+        i += e.entity.size();
         known = true;
         break;
       }
@@ -57,9 +50,10 @@ bool Decode(std::string_view escaped, std::string& out) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // The first byte picks the drop-down item; the rest is the editor's text.
+  // The first byte picks the drop-down item, or none; the rest is the
+  // editor's text.
   const std::string_view className =
-      size ? ClassNames[data[0] % (sizeof ClassNames / sizeof *ClassNames)] : "cpp";
+      size ? ExpectedClassName(data[0] % (ExpectedLanguageCount + 1)) : "cpp";
   const std::string_view code(reinterpret_cast<const char*>(data) + (size ? 1 : 0),
                               size ? size - 1 : 0);
 
@@ -86,16 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (decoded != code)
     Broken("decoding does not give back the input");
 
-  std::size_t expected = code.size() + open.size() + CloseText.size();
-  for (char c : code)
-    expected += c == '&' ? 4 : c == '<' || c == '>' ? 3 : c == '/' ? 5 : 0;
+  const std::size_t expected = code.size() + ExpectedGrowth(code) + open.size() + CloseText.size();
   if (result.size() != expected)
     Broken("the length is not the input's plus the entities' and the tags'");
 
   // Every scan this processor has writes the same bytes, and exactly as many
   // as it announced: the buffer has no room to spare for a stray write.
-  for (WebSafeScan scan :
-       {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2, WebSafeScan::Avx2Streaming}) {
+  for (WebSafeScan scan : {WebSafeScan::Portable, WebSafeScan::Sse2}) {
     if (!WebSafeScanAvailable(scan))
       continue;
     const std::size_t announced = WebSafeFragmentSize(code, className, scan);

@@ -1,3 +1,4 @@
+#include "Expected.h"
 #include "Process.h"
 #include "ReferenceFragment.h"
 #include "Xvfb.h"
@@ -136,20 +137,23 @@ TEST(AppProcess, ToolkitCommandLineOptionsChangeNothing) {
 }
 
 TEST(AppProcess, PasteChooseLanguageConvertAndPasteElsewhere) {
-  Cmd({"xclip", "-i", "-selection", "clipboard"}, "if [ \"$a\" \\< b ]; then cd /tmp; fi\n");
+  const std::string code = "if [ \"$a\" \\< b ]; then cd /tmp; fi\n";
+  Cmd({"xclip", "-i", "-selection", "clipboard"}, code);
   App app;
   app.Click(150, 200); // into the editor
   app.Keys({"ctrl+v"});
-  app.Click(235, 15);                                   // opens the drop-down
-  app.Keys({"Down", "Down", "Down", "Down", "Return"}); // "BASH, SH"
-  app.Click(45, 15);                                    // Convert
-  EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"}),
-            "<pre><code class=\"bash\">if [ \"$a\" \\&lt; b ]; then cd &#x2F;tmp; fi\n"
-            "\n</code></pre>\n");
+  app.Click(235, 15); // opens the drop-down
+  // Down from the first item to "BASH, SH".
+  std::vector<std::string> keys(ExpectedLanguageIndex("bash"), "Down");
+  keys.push_back("Return");
+  app.Keys(keys);
+  app.Click(45, 15); // Convert
+  const std::string first = ReferenceFragment(code, "bash");
+  EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"}), first);
   // Alt+C is the button's shortcut: a second press converts the result again.
   app.Keys({"alt+c"});
   EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"})
-                .rfind("<pre><code class=\"bash\">&lt;pre&gt;", 0),
+                .rfind(ReferenceFragment(first, "bash").substr(0, 40), 0),
             0u);
   SendCloseRequest(std::stoul(app.xid));
   EXPECT_EQ(app.WaitForExitStatus(), 0);

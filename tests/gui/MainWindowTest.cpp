@@ -1,7 +1,10 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "Expected.h"
+#include "MenuLabel.h"
 #include "Process.h"
+#include "ReferenceFragment.h"
 #include "WindowTest.h"
 #include "Xvfb.h"
 #include "wMain.h"
@@ -15,7 +18,9 @@
 #include <FL/Fl_Tooltip.H>
 #include <FL/x.H>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -50,13 +55,13 @@ protected:
 };
 
 TEST_F(MainWindowTest, OpensWithTheLanguagesAndTheWindowProperties) {
-  EXPECT_EQ(app->langCount, 6u);
-  const char* labels[] = {"C,C++,CX,CXX", "C#", "DELPHI,PASCAL", "BASIC", "BASH, SH", "HTML"};
-  ASSERT_EQ(app->languageChoice->size(), 7); // six items and the terminator
-  for (int i = 0; i < 6; ++i)
-    EXPECT_STREQ(app->languageChoice->menu()[i].label(), labels[i]);
+  EXPECT_EQ(app->langCount, static_cast<std::uint32_t>(ExpectedLanguageCount));
+  // The items and the terminator.
+  ASSERT_EQ(app->languageChoice->size(), ExpectedLanguageCount + 1);
+  for (int i = 0; i < ExpectedLanguageCount; ++i)
+    EXPECT_EQ(app->languageChoice->menu()[i].label(), ExpectedLanguages[i].label);
   EXPECT_EQ(app->languageChoice->value(), 0);
-  EXPECT_STREQ(app->languageChoice->text(), "C,C++,CX,CXX");
+  EXPECT_EQ(app->languageChoice->text(), ExpectedLanguages[0].label);
   EXPECT_EQ(app->title, "VORN_FLTK for web-safe");
   EXPECT_STREQ(app->mainWindow->label(), app->title.c_str());
 
@@ -70,6 +75,60 @@ TEST_F(MainWindowTest, OpensWithTheLanguagesAndTheWindowProperties) {
   using Sizes = std::vector<std::pair<unsigned long, unsigned long>>;
   EXPECT_EQ(NetWmIconSizes(fl_xid(app->mainWindow)),
             (Sizes{{256, 256}, {48, 48}, {32, 32}, {24, 24}, {16, 16}}));
+}
+
+TEST_F(MainWindowTest, EachItemFindsTheClassNameOfItsIndex) {
+  for (int i = 0; i < ExpectedLanguageCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(app->ClassNameAt(i), ExpectedLanguages[i].className);
+    app->languageChoice->value(i);
+    EXPECT_EQ(app->languageChoice->text(), ExpectedLanguages[i].label);
+  }
+  EXPECT_STREQ(app->ClassNameAt(-1), "");
+  EXPECT_STREQ(app->ClassNameAt(ExpectedLanguageCount), "");
+}
+
+// Whatever characters a label holds, it stays one plain item in its place.
+// The item keeps what FLTK draws: "&&" as one '&', "@@" as one '@'.
+TEST_F(MainWindowTest, DropDownLabelsStayOneItemEachWhateverTheyHold) {
+  struct Case {
+    const char* label;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"HTML/XML", "HTML/XML"},
+      {"C/C++/CX", "C/C++/CX"},
+      {"/usr/bin/sh", "/usr/bin/sh"},
+      {"a//b/", "a//b/"},
+      {"_private", "_private"},
+      {"__init__", "__init__"},
+      {"back\\slash\\n", "back\\slash\\n"},
+      {"ends in \\", "ends in \\"},
+      {"\\/", "\\/"},
+      {"R&D", "R&&D"},
+      {"&&", "&&&&"},
+      {"@->", "@@->"},
+      {"mail@host", "mail@@host"},
+      {"C,C++,CX,CXX", "C,C++,CX,CXX"},
+      {"BASH, SH", "BASH, SH"},
+  };
+  Fl_Group::current(nullptr);
+  Fl_Choice choice(0, 0, 120, 20);
+  for (const Case& c : cases)
+    choice.add(MenuItemText(c.label).c_str(), 0, nullptr, nullptr, 0);
+  const int count = static_cast<int>(std::size(cases));
+  ASSERT_EQ(choice.size(), count + 1);
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(cases[i].label);
+    const Fl_Menu_Item& item = choice.menu()[i];
+    EXPECT_STREQ(item.label(), cases[i].kept);
+    EXPECT_FALSE(item.submenu());
+    EXPECT_EQ(item.flags & FL_MENU_DIVIDER, 0);
+    EXPECT_EQ(item.shortcut(), 0);
+    choice.value(i);
+    EXPECT_EQ(choice.value(), i);
+  }
+  EXPECT_EQ(choice.menu()[count].label(), nullptr);
 }
 
 TEST_F(MainWindowTest, LayoutFollowsTheWindowWhenItGrows) {
@@ -107,24 +166,25 @@ TEST_F(MainWindowTest, ConvertShowsTheFragmentAndPutsItOnTheClipboard) {
   struct Case {
     std::string code;
     int item;
-    std::string expected;
   };
-  const Case cases[] = {
-      {"int a; // note\n", 0,
-       "<pre><code class=\"cpp\">int a; &#x2F;&#x2F; note\n\n</code></pre>\n"},
-      {"a<b", 1, "<pre><code class=\"cs\">a&lt;b\n</code></pre>\n"},
-      {"x := a & b;", 2, "<pre><code class=\"pascal\">x := a &amp; b;\n</code></pre>\n"},
-      {"PRINT \"HI\"", 3, "<pre><code class=\"basic\">PRINT \"HI\"\n</code></pre>\n"},
-      {"echo $((1>0))", 4, "<pre><code class=\"bash\">echo $((1&gt;0))\n</code></pre>\n"},
-      {"<hr>", 5, "<pre><code class=\"html\">&lt;hr&gt;\n</code></pre>\n"},
-      {"\xE2\x82\xAC\xE2\x82\xAC", 0,
-       "<pre><code class=\"cpp\">\xE2\x82\xAC\xE2\x82\xAC\n</code></pre>\n"},
-      {"no item", -1, "<pre><code class=\"\">no item\n</code></pre>\n"},
+  std::vector<Case> cases = {
+      {"int a; // note\n", 0},
+      {"a<b", 1},
+      {"x := a & b;", 2},
+      {"PRINT \"HI\"", 3},
+      {"echo $((1>0))", 4},
+      {"<hr>", 5},
+      {"\xE2\x82\xAC\xE2\x82\xAC", 0},
+      {"no item", -1},
   };
+  // Markup under every item, each with its own class.
+  for (int item = 0; item < ExpectedLanguageCount; ++item)
+    cases.push_back({"a<b & c>d; // e", item});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
-    EXPECT_EQ(Convert(c.code, c.item), c.expected);
-    EXPECT_EQ(ReadClipboard(), c.expected);
+    SCOPED_TRACE(c.code + " under item " + std::to_string(c.item));
+    const std::string expected = ReferenceFragment(c.code, std::string(ExpectedClassName(c.item)));
+    EXPECT_EQ(Convert(c.code, c.item), expected);
+    EXPECT_EQ(ReadClipboard(), expected);
   }
 }
 
@@ -138,8 +198,8 @@ TEST_F(MainWindowTest, SecondPressEscapesTheFirstResultAndUndoRestoresTheCode) {
   const std::string first = Convert("a<b", 0);
   Press();
   const std::string second = BufferText(app->codeBuffer);
-  EXPECT_EQ(second, "<pre><code class=\"cpp\">&lt;pre&gt;&lt;code class=\"cpp\"&gt;a&amp;lt;b\n"
-                    "&lt;&#x2F;code&gt;&lt;&#x2F;pre&gt;\n\n</code></pre>\n");
+  EXPECT_EQ(first, ReferenceFragment("a<b", "cpp"));
+  EXPECT_EQ(second, ReferenceFragment(first, "cpp"));
   EXPECT_EQ(ReadClipboard(), second);
 
   // Each press is one undo step, so undo brings back what was there before it.
@@ -155,7 +215,7 @@ TEST_F(MainWindowTest, OnlyTheConvertButtonConverts) {
   fl_w_cb(app->convertButton, nullptr);
   EXPECT_EQ(BufferText(app->codeBuffer), "a<b");
   fl_w_cb(app->convertButton, app.get());
-  EXPECT_EQ(BufferText(app->codeBuffer), "<pre><code class=\"cpp\">a&lt;b\n</code></pre>\n");
+  EXPECT_EQ(BufferText(app->codeBuffer), ReferenceFragment("a<b", "cpp"));
 }
 
 TEST_F(MainWindowTest, HoveringShowsTooltipsThatExplainTheControls) {
@@ -165,9 +225,21 @@ TEST_F(MainWindowTest, HoveringShowsTooltipsThatExplainTheControls) {
   for (const char* words : {"&", "<pre><code class=", "clipboard", "Alt+C"})
     EXPECT_NE(convert.find(words), std::string::npos) << words;
   const std::string language = app->languageChoice->tooltip();
-  for (const char* words : {"class", "Highlight.js", "CDN bundle", "delphi (for \"pascal\")",
-                            "basic", "those two languages separately"})
-    EXPECT_NE(language.find(words), std::string::npos) << words;
+  std::vector<std::string> words = {"class", "Highlight.js", "CDN bundle"};
+  // Each language a page must load on its own, under Highlight.js's name.
+  const char* const counts[] = {"no", "one", "two", "three", "four", "five", "six", "seven"};
+  int own = 0;
+  for (const ExpectedLanguage& lang : ExpectedLanguages) {
+    if (lang.inDefaultBundle)
+      continue;
+    ++own;
+    words.push_back(lang.hljsName == lang.className ? std::string(lang.hljsName)
+                                                    : std::string(lang.hljsName) + " (for \"" +
+                                                          std::string(lang.className) + "\")");
+  }
+  words.push_back("those " + std::string(counts[own]) + " languages separately");
+  for (const std::string& w : words)
+    EXPECT_NE(language.find(w), std::string::npos) << w;
 
   // The pointer really rests on each control, and the server maps the tip.
   for (Fl_Widget* control : {static_cast<Fl_Widget*>(app->convertButton),

@@ -3,7 +3,7 @@
 # files, each icon at its size, and the facts that tie the desktop entry, the
 # icon and the AppStream file to each other and to this release.
 set -eu
-prefix=$1 src=$2 version=$3
+prefix=$1 src=$2 version=$3 screenshot_url=${4:-}
 id=org.vornfltk.websafe
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -38,8 +38,15 @@ for text in "<id>$id</id>" "<launchable type=\"desktop-id\">$id.desktop</launcha
   "<project_license>MIT</project_license>" "<binary>vornfltk</binary>"; do
   grep -qF "$text" "$metainfo" || fail "$metainfo lacks $text"
 done
-grep -q "<image>https://[^<]*/screenshot\.png</image>" "$metainfo" ||
-  fail "$metainfo does not show docs/screenshot.png"
+# The screenshot is shown from the address the packager gave, and left out
+# without one: never an address that leads nowhere.
+if [ -n "$screenshot_url" ]; then
+  grep -qF "<image>$screenshot_url</image>" "$metainfo" ||
+    fail "$metainfo does not show docs/screenshot.png from $screenshot_url"
+else
+  ! grep -q "<screenshot" "$metainfo" || fail "$metainfo has a screenshot without an address"
+fi
+! grep -q "\.invalid" "$metainfo" || fail "$metainfo names a placeholder address"
 [ -s "$src/docs/screenshot.png" ] || fail "docs/screenshot.png is missing"
 newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
 [ "$newest" = "$version" ] || fail "newest AppStream release is $newest, the program is $version"

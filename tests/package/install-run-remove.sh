@@ -5,6 +5,7 @@
 # The trap restores the machine's package set however the test ends.
 set -euo pipefail
 deb=$(realpath "$1")
+expected_values=$(realpath "$2")
 id=org.vornfltk.websafe
 fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/../../scripts/private-xvfb.sh"
@@ -79,16 +80,15 @@ wm_class=$(xprop -id "$win" WM_CLASS)
 [ "$wm_class" = 'WM_CLASS(STRING) = "VORNFLTK", "VORNFLTK"' ] || fail "$wm_class"
 timeout 10 xdotool windowfocus --sync "$win"
 
-printf 'if (a < b && c > d) // x\n' | timeout 10 xclip -i -selection clipboard
+code='if (a < b && c > d) // x'
+printf '%s\n' "$code" | timeout 10 xclip -i -selection clipboard
 xdotool mousemove --window "$win" 150 200 click 1
 sleep 0.3
 xdotool key ctrl+v
 sleep 0.3
 xdotool mousemove --window "$win" 45 15 click 1
 sleep 0.5
-expected='<pre><code class="cpp">if (a &lt; b &amp;&amp; c &gt; d) &#x2F;&#x2F; x
-
-</code></pre>'
+expected=$(printf '%s\n' "$code" | "$expected_values" --fragment cpp)
 got=$(timeout 10 xclip -o -selection clipboard) || fail "nothing on the clipboard"
 [ "$got" = "$expected" ] || fail "clipboard holds: $got"
 

@@ -1,3 +1,4 @@
+#include "Expected.h"
 #include "ReferenceFragment.h"
 #include "WebSafe.h"
 
@@ -9,8 +10,15 @@
 
 namespace {
 
-const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2, WebSafeScan::Avx2,
-                                WebSafeScan::Avx2Streaming};
+// The markup characters, in the expected table's order.
+const std::string Marks = [] {
+  std::string marks;
+  for (const ExpectedEntity& e : ExpectedEntities)
+    marks += e.character;
+  return marks;
+}();
+
+const WebSafeScan AllScans[] = {WebSafeScan::Portable, WebSafeScan::Sse2};
 
 // Writes with one scan into a buffer with guard bytes on both sides, so a
 // store that strays outside the fragment shows up as a changed guard.
@@ -49,17 +57,16 @@ TEST(WebSafeScan, VectorScansExistWhereTheProcessorHasThem) {
   EXPECT_TRUE(WebSafeScanAvailable(WebSafeFastestScan()));
 }
 
-// Marks at every offset around the 16- and 32-byte blocks and the 64 bytes the
-// vector loops keep ahead, alone, in pairs and in runs, in codes of every
-// length up to a few blocks.
+// Marks at every offset around the 16-byte blocks and the 32 bytes the vector
+// loop keeps ahead, alone, in pairs and in runs, in codes of every length up
+// to a few blocks.
 TEST(WebSafeScan, EveryScanGivesTheSameBytesAtBlockEdges) {
-  const char marks[] = {'&', '<', '>', '/'};
   for (std::size_t length = 0; length <= 200; ++length) {
     for (std::size_t at = 0; at < length; at += (at < 80 ? 1 : 7)) {
       for (std::size_t run : {std::size_t{1}, std::size_t{2}, std::size_t{9}, std::size_t{33}}) {
         std::string code(length, 'x');
         for (std::size_t i = at; i < at + run && i < length; ++i)
-          code[i] = marks[(i + length) % 4];
+          code[i] = Marks[(i + length) % Marks.size()];
         SCOPED_TRACE("length " + std::to_string(length) + ", marks from " + std::to_string(at) +
                      " for " + std::to_string(run));
         ExpectEveryScanGives(code, "cpp");
@@ -78,7 +85,7 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
       std::string code(length, ' ');
       for (char& c : code) {
         if (static_cast<int>(random() % 100) < percent)
-          c = "&<>/"[random() % 4];
+          c = Marks[random() % Marks.size()];
         else
           c = static_cast<char>(random() % 256);
       }
@@ -90,13 +97,13 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   ExpectEveryScanGives(slashes, "cpp");
 
   // Dense and sparse stretches in turn, of lengths that fall anywhere in the
-  // blocks, switch the fastest scan between writing straight out and
-  // streaming, in both directions and at every output offset.
+  // blocks, switch the vector scan between block copies and byte-by-byte
+  // blocks, in both directions and at every output offset.
   std::string mixed;
   for (std::size_t stretch = 0; stretch < 8; ++stretch) {
     const std::size_t length = 65536 + 4099 * stretch;
     for (std::size_t i = 0; i < length; ++i)
-      mixed += stretch % 2 ? "/&<>"[i % 4] : (i % 29 ? 'x' : '<');
+      mixed += stretch % 2 ? Marks[(i + 3) % Marks.size()] : (i % 29 ? 'x' : '<');
   }
   ExpectEveryScanGives(mixed, "cpp");
   ExpectEveryScanGives(mixed.substr(3), "html");
@@ -104,14 +111,16 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesFromSparseToSolidMarkup) {
   // A large code, as in a pasted file.
   std::string large(9 << 20, 'x');
   for (std::size_t i = 0; i < large.size(); i += 1 + random() % 40)
-    large[i] = "&<>/"[random() % 4];
+    large[i] = Marks[random() % Marks.size()];
   ExpectEveryScanGives(large, "cpp");
 }
 
-// The streaming scan writes its first bytes plainly up to a 32-byte boundary
-// and the rest in whole aligned pieces, so the output's start matters: the
-// class name's length moves it through every offset.
+// The vector scan's block stores and the overlapping 8-byte stores of solid
+// markup land wherever the output has got to: the class name's length moves
+// it through every offset, for plain code and for code after 64 KiB of
+// slashes.
 TEST(WebSafeScan, EveryScanGivesTheSameBytesAtEveryOutputOffset) {
+  const std::string dense(64 << 10, '/');
   std::string code;
   for (int i = 0; code.size() < 700; ++i)
     code += i % 5 ? "x = a < b && c > d; // e\n" : "//////// plain text for a while\n";
@@ -119,6 +128,8 @@ TEST(WebSafeScan, EveryScanGivesTheSameBytesAtEveryOutputOffset) {
     SCOPED_TRACE("class name of " + std::to_string(length) + " bytes");
     ExpectEveryScanGives(code, std::string(length, 'c'));
     ExpectEveryScanGives(code.substr(0, 70), std::string(length, 'c'));
+    ExpectEveryScanGives(dense + code, std::string(length, 'c'));
+    ExpectEveryScanGives(dense + code.substr(0, 70), std::string(length, 'c'));
   }
 }
 

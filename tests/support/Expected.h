@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+// What the program must do, written down by hand once and apart from the
+// program's own tables, so that each checks the other. The unit, GUI, fault
+// and package tests, the fuzzer, the benchmark and (through websafe_fragment
+// --languages) the browser tests all read their expectations from here.
+
+struct ExpectedEntity {
+  char character;
+  std::string_view entity;
+};
+
+// Every byte that HTML would read as markup, and what Convert writes for it;
+// every other byte is kept as it is.
+inline constexpr ExpectedEntity ExpectedEntities[] = {
+    {'&', "&amp;"},
+    {'<', "&lt;"},
+    {'>', "&gt;"},
+    {'/', "&#x2F;"},
+};
+
+struct ExpectedLanguage {
+  // The drop-down item, shown as written.
+  std::string_view label;
+  // The code element's class, which tells Highlight.js the language.
+  std::string_view className;
+  // The language Highlight.js reports for that class.
+  std::string_view hljsName;
+  // Whether Highlight.js's default CDN bundle has that language, or a page
+  // must load it on its own.
+  bool inDefaultBundle;
+};
+
+// The drop-down's items in their order; the first is selected at start.
+inline constexpr ExpectedLanguage ExpectedLanguages[] = {
+    {"C,C++,CX,CXX", "cpp", "cpp", true},         {"C#", "cs", "csharp", true},
+    {"DELPHI,PASCAL", "pascal", "delphi", false}, {"BASIC", "basic", "basic", false},
+    {"BASH, SH", "bash", "bash", true},           {"HTML", "html", "xml", true},
+};
+
+inline constexpr int ExpectedLanguageCount = static_cast<int>(std::size(ExpectedLanguages));
+
+// The drop-down index of the item whose class is className, or -1.
+inline int ExpectedLanguageIndex(std::string_view className) {
+  for (int i = 0; i < ExpectedLanguageCount; ++i)
+    if (ExpectedLanguages[i].className == className)
+      return i;
+  return -1;
+}
+
+// The class Convert writes with drop-down item `index` chosen: none without one.
+inline std::string_view ExpectedClassName(int index) {
+  return index >= 0 && index < ExpectedLanguageCount ? ExpectedLanguages[index].className : "";
+}
+
+// The entity Convert writes for the byte c, or nothing when c stays as it is.
+inline std::string_view ExpectedEntityOf(char c) {
+  for (const ExpectedEntity& e : ExpectedEntities)
+    if (e.character == c)
+      return e.entity;
+  return {};
+}
+
+// The code with every markup byte replaced by its entity, and no tags.
+inline std::string ExpectedEscaped(std::string_view code) {
+  std::string out;
+  out.reserve(code.size() + code.size() / 8);
+  for (char c : code) {
+    const std::string_view entity = ExpectedEntityOf(c);
+    if (entity.empty())
+      out += c;
+    else
+      out += entity;
+  }
+  return out;
+}
+
+// How many bytes longer than the code its escaped form is.
+inline std::size_t ExpectedGrowth(std::string_view code) {
+  std::size_t growth = 0;
+  for (char c : code)
+    if (const std::string_view entity = ExpectedEntityOf(c); !entity.empty())
+      growth += entity.size() - 1;
+  return growth;
+}
+
+// The whole fragment Convert makes of the code with that class.
+inline std::string ExpectedFragment(std::string_view code, std::string_view className) {
+  // After a lone CR the closing line break is a CR too: a browser reads CR LF as one.
+  const char* const lineBreak = !code.empty() && code.back() == '\r' ? "\r" : "\n";
+  return "<pre><code class=\"" + std::string(className) + "\">" + ExpectedEscaped(code) +
+         lineBreak + "</code></pre>\n";
+}
