@@ -24,6 +24,22 @@ export function languages(expected) {
 // Sends the window manager's close request to a window.
 const closeWindow = fileURLToPath(new URL('../../scripts/close-window.py', import.meta.url));
 
+// Where a person clicks in the window (`expected_values --points`), by name.
+let pointTable;
+function points(expected) {
+  pointTable ??= Object.fromEntries(
+    execFileSync(expected, ['--points'])
+      .toString('utf-8')
+      .split('\n')
+      .filter((line) => line !== '')
+      .map((line) => {
+        const [name, x, y] = line.split('\t');
+        return [name, [Number(x), Number(y)]];
+      }),
+  );
+  return pointTable;
+}
+
 export function hljsLanguage(expected, className) {
   const lang = languages(expected).find((l) => l.className === className);
   if (!lang) throw new Error(`no drop-down item has the class ${className}`);
@@ -111,15 +127,18 @@ export async function clipboardFragment(app, expected, display, className, code,
       run(['xdotool', ...args], { env });
       await sleep(300);
     };
-    const click = (x, y) => act('mousemove', '--window', xid, `${x}`, `${y}`, 'click', '1');
+    const click = (name) => {
+      const [x, y] = points(expected)[name];
+      return act('mousemove', '--window', xid, `${x}`, `${y}`, 'click', '1');
+    };
     await act('windowfocus', '--sync', xid);
-    await click(150, 200); // into the editor
+    await click('editor');
     await act('key', 'ctrl+v');
-    await click(235, 15); // opens the drop-down
+    await click('language'); // opens the drop-down
     await act('key', '--delay', '50', ...Array(index).fill('Down'), 'Return');
     const fragments = [];
     for (let i = 0; i < presses; ++i) {
-      await click(45, 15); // Convert
+      await click('convert');
       fragments.push(run(['xclip', '-o', '-selection', 'clipboard'], { env }));
     }
     // Closed as a window manager's close button does; Escape would leave it open.

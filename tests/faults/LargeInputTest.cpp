@@ -7,6 +7,7 @@
 #include "Process.h"
 #include "ReferenceFragment.h"
 #include "WindowTest.h"
+#include "XInput.h"
 #include "Xvfb.h"
 #include "wMain.h"
 
@@ -74,7 +75,7 @@ protected:
   void SetUp() override {
     WindowTest::SetUp();
     X({"xdotool", "windowfocus", "--sync", xid});
-    Click(150, 200); // into the editor
+    Click(InEditor); // into the editor
   }
 
   void Settle() {
@@ -83,15 +84,12 @@ protected:
       Pump();
     Fl::flush();
   }
-  void Click(int x, int y) {
-    X({"xdotool", "mousemove", "--window", xid, std::to_string(x), std::to_string(y), "click",
-       "1"});
+  void Click(WindowPoint at) {
+    X(ClickCommand(xid, at));
     Settle();
   }
   void Keys(const std::vector<std::string>& keys) {
-    std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    X(argv);
+    X(KeysCommand(keys, 30));
     Settle();
   }
   // Line breaks go as Return keys, as a person types them.
@@ -99,19 +97,19 @@ protected:
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
       if (end > start)
-        X({"xdotool", "type", "--delay", "10", text.substr(start, end - start)});
-      X({"xdotool", "key", "Return"});
+        X(TypeCommand(text.substr(start, end - start), 10));
+      X(KeysCommand({"Return"}, 0));
     }
     if (start < text.size())
-      X({"xdotool", "type", "--delay", "10", text.substr(start)});
+      X(TypeCommand(text.substr(start), 10));
     Settle();
   }
-  void ClickConvert() { Click(45, 15); }
+  void ClickConvert() { Click(OnConvert); }
 
   // Ctrl+V at the end of the editor's text (a press of Convert has taken the
   // focus), then waits until `length` bytes are there.
   void PasteAndWait(std::size_t length) {
-    Click(150, 200);
+    Click(InEditor);
     Keys({"ctrl+End", "ctrl+v"});
     const Clock::time_point end = Clock::now() + std::chrono::seconds(120);
     while (static_cast<std::size_t>(app->codeBuffer->length()) < length && Clock::now() < end)
@@ -266,7 +264,7 @@ TEST_F(LargeInputTest, HundredPressesGrowTheTextByTheRulesAndMemoryStaysLevel) {
     app->codeBuffer->text("a<b");
     std::string before = BufferText(app->codeBuffer);
     for (int press = 0; press < 100; ++press) {
-      X({"xdotool", "key", "alt+c"});
+      X(KeysCommand({"alt+c"}, 0));
       WaitForLengthOtherThan(before.size());
       const std::string after = BufferText(app->codeBuffer);
       ASSERT_EQ(after.size(), before.size() + growth(before)) << "press " << press + 1;
@@ -313,12 +311,12 @@ TEST(LargeInputProcess, ClosingTheWindowWithALargeTextEndsWithStatusZero) {
       RunProcess({"xdotool", "search", "--sync", "--class", "VORNFLTK"}).output;
   const std::string window = found.substr(0, found.find('\n'));
   RunProcess({"xdotool", "windowfocus", "--sync", window});
-  RunProcess({"xdotool", "mousemove", "--window", window, "150", "200", "click", "1"});
-  RunProcess({"xdotool", "key", "ctrl+v"});
+  RunProcess(ClickCommand(window, InEditor));
+  RunProcess(KeysCommand({"ctrl+v"}, 0));
   // Nothing outside the process tells when the paste has arrived; it takes
   // well under a second here.
   std::this_thread::sleep_for(std::chrono::seconds(5));
-  RunProcess({"xdotool", "mousemove", "--window", window, "45", "15", "click", "1"});
+  RunProcess(ClickCommand(window, OnConvert));
   const std::size_t expected = Expected(code).size();
   std::size_t copied = 0;
   for (const Clock::time_point end = Clock::now() + std::chrono::seconds(60);
@@ -376,14 +374,14 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   // One typed line, doubled twenty times by copy and paste inside the editor.
   const std::string line = "    if (a < b && c > d) { x = y / 2; } // note";
   std::string code = line + "\n";
-  std::vector<std::string> keys = {"xdotool", "key", "--delay", "30", "Return"};
+  std::vector<std::string> keys = {"Return"};
   for (int i = 0; i < 20; ++i) {
     code += code;
     keys.insert(keys.end(), {"ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v"});
   }
   keys.insert(keys.end(), {"ctrl+a", "ctrl+c"});
-  run({"xdotool", "type", "--delay", "10", line});
-  run(keys);
+  run(TypeCommand(line, 10));
+  run(KeysCommand(keys, 30));
   // Answered once the keys before it have been handled.
   ASSERT_TRUE(run({"xclip", "-o", "-selection", "clipboard"}) == code);
 
@@ -392,20 +390,20 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   // Room for the result alone, not for the editor's copies besides it.
   const std::size_t limit = MappedBytes(pid) + 2 * code.size();
   run({"prlimit", "--pid", std::to_string(pid), "--as=" + std::to_string(limit) + ":unlimited"});
-  run({"xdotool", "key", "alt+c"});
+  run(KeysCommand({"alt+c"}, 0));
   ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
   EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
   EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), before);
   for (const std::string& id : VisibleWindows())
     if (id != window) {
       run({"xdotool", "windowfocus", "--sync", id});
-      run({"xdotool", "key", "Return"});
+      run(KeysCommand({"Return"}, 0));
     }
   ASSERT_TRUE(WaitForWindowCount(1));
 
   run({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
   run({"xdotool", "windowfocus", "--sync", window});
-  run({"xdotool", "key", "alt+c"});
+  run(KeysCommand({"alt+c"}, 0));
   // xclip still owns the clipboard until the program has converted.
   std::string converted = before;
   for (const Clock::time_point end = Clock::now() + std::chrono::seconds(60);

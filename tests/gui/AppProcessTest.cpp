@@ -1,6 +1,7 @@
 #include "Expected.h"
 #include "Process.h"
 #include "ReferenceFragment.h"
+#include "XInput.h"
 #include "Xvfb.h"
 
 #include <gtest/gtest.h>
@@ -53,15 +54,12 @@ public:
     pid = -1;
     return status;
   }
-  void Click(int x, int y) {
-    Cmd({"xdotool", "mousemove", "--window", xid, std::to_string(x), std::to_string(y), "click",
-         "1"});
+  void Click(WindowPoint at) {
+    Cmd(ClickCommand(xid, at));
     Settle();
   }
   void Keys(const std::vector<std::string>& keys) {
-    std::vector<std::string> argv = {"xdotool", "key", "--delay", "50"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    Cmd(argv);
+    Cmd(KeysCommand(keys, 50));
     Settle();
   }
   std::string Info() { return Cmd({"xwininfo", "-id", xid}); }
@@ -85,10 +83,10 @@ TEST(AppProcess, EscapeLeavesTheWindowOpenWithItsText) {
   };
   const Case cases[] = {
       {"in the editor", [](App&) {}},
-      {"in the open drop-down", [](App& app) { app.Click(235, 15); }},
+      {"in the open drop-down", [](App& app) { app.Click(OnLanguage); }},
       {"over the Convert button's tooltip",
        [](App& app) {
-         Cmd({"xdotool", "mousemove", "--window", app.xid, "45", "15"});
+         Cmd(MoveCommand(app.xid, OnConvert));
          std::this_thread::sleep_for(std::chrono::milliseconds(1500));
        }},
   };
@@ -100,7 +98,7 @@ TEST(AppProcess, EscapeLeavesTheWindowOpenWithItsText) {
     app.Keys({"Escape"});
     EXPECT_EQ(waitpid(app.pid, nullptr, WNOHANG), 0) << "the program ended";
     EXPECT_NE(app.Info().find("Map State: IsViewable"), std::string::npos);
-    app.Click(150, 200);
+    app.Click(InEditor);
     app.Keys({"ctrl+a", "ctrl+c"});
     EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"}), "kept <x>");
     app.Keys({"ctrl+End"});
@@ -140,14 +138,14 @@ TEST(AppProcess, PasteChooseLanguageConvertAndPasteElsewhere) {
   const std::string code = "if [ \"$a\" \\< b ]; then cd /tmp; fi\n";
   Cmd({"xclip", "-i", "-selection", "clipboard"}, code);
   App app;
-  app.Click(150, 200); // into the editor
+  app.Click(InEditor); // into the editor
   app.Keys({"ctrl+v"});
-  app.Click(235, 15); // opens the drop-down
+  app.Click(OnLanguage); // opens the drop-down
   // Down from the first item to "BASH, SH".
   std::vector<std::string> keys(ExpectedLanguageIndex("bash"), "Down");
   keys.push_back("Return");
   app.Keys(keys);
-  app.Click(45, 15); // Convert
+  app.Click(OnConvert); // Convert
   const std::string first = ReferenceFragment(code, "bash");
   EXPECT_EQ(Cmd({"xclip", "-o", "-selection", "clipboard"}), first);
   // Alt+C is the button's shortcut: a second press converts the result again.

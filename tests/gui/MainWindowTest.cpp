@@ -6,6 +6,7 @@
 #include "Process.h"
 #include "ReferenceFragment.h"
 #include "WindowTest.h"
+#include "XInput.h"
 #include "Xvfb.h"
 #include "wMain.h"
 
@@ -245,8 +246,7 @@ TEST_F(MainWindowTest, HoveringShowsTooltipsThatExplainTheControls) {
   for (Fl_Widget* control : {static_cast<Fl_Widget*>(app->convertButton),
                              static_cast<Fl_Widget*>(app->languageChoice)}) {
     SCOPED_TRACE(control->tooltip());
-    X({"xdotool", "mousemove", "--window", xid, std::to_string(control->x() + control->w() / 2),
-       std::to_string(control->y() + control->h() / 2)});
+    X(MoveCommand(xid, {control->x() + control->w() / 2, control->y() + control->h() / 2}));
     Fl_Window* tip = nullptr;
     for (int i = 0; i < 500 && !tip; ++i) {
       Fl::wait(0.01);

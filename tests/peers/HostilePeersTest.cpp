@@ -5,6 +5,7 @@
 #include "ReferenceFragment.h"
 #include "SelectionPeers.h"
 #include "WindowTest.h"
+#include "XInput.h"
 #include "XPeer.h"
 #include "wMain.h"
 
@@ -87,7 +88,7 @@ protected:
     notices.clear();
     Fl::add_check(CloseMessages);
     X({"xdotool", "windowfocus", "--sync", xid});
-    Click(150, 200);
+    Click(InEditor);
   }
   void TearDown() override {
     Fl::remove_check(CloseMessages);
@@ -100,18 +101,13 @@ protected:
       Pump();
     Fl::flush();
   }
-  void Click(int x, int y) {
-    X({"xdotool", "mousemove", "--window", xid, std::to_string(x), std::to_string(y), "click",
-       "1"});
+  void Click(WindowPoint at) {
+    X(ClickCommand(xid, at));
     Settle();
   }
-  void Keys(const std::vector<std::string>& keys) {
-    std::vector<std::string> argv = {"xdotool", "key", "--delay", "30"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    X(argv);
-  }
+  void Keys(const std::vector<std::string>& keys) { X(KeysCommand(keys, 30)); }
   void Paste() {
-    Click(150, 200);
+    Click(InEditor);
     Keys({"ctrl+End", "ctrl+v"});
   }
   bool WaitFor(const std::function<bool()>& done, double seconds = 60) {
@@ -332,7 +328,7 @@ TEST_F(HostilePeersTest, DropsInPiecesArriveWholeWhateverThePointerDoes) {
     plan.incremental = c.incremental;
     plan.movePointer = true;
     const Window target = Target();
-    XPeer source([&](Display* d) { DragAndDrop(d, target, 150, 200, plan); });
+    XPeer source([&](Display* d) { DragAndDrop(d, target, InEditor.x, InEditor.y, plan); });
     ASSERT_EQ(source.NextLine(), "ready");
     if (c.incremental) {
       EXPECT_EQ(source.NextLine(), "done");
@@ -347,11 +343,11 @@ TEST_F(HostilePeersTest, DropsInPiecesArriveWholeWhateverThePointerDoes) {
 
 TEST_F(HostilePeersTest, StalledDropIsGivenUpWhileTheWindowKeepsServing) {
   app->codeBuffer->text("a<b");
-  Click(45, 15); // Convert
+  Click(OnConvert);
   const std::string result = ReferenceFragment("a<b", "cpp");
   Plan plan = Owner(1'000'000, 60'000, Fault::Stall, 3);
   const Window target = Target();
-  XPeer source([&](Display* d) { DragAndDrop(d, target, 150, 200, plan); });
+  XPeer source([&](Display* d) { DragAndDrop(d, target, InEditor.x, InEditor.y, plan); });
   ASSERT_EQ(source.NextLine(), "ready");
   ASSERT_EQ(source.NextLine(), "stalled");
   // While the drop hangs, other programs are still served.
@@ -370,7 +366,7 @@ TEST_F(HostilePeersTest, RequestorsThatStallVanishOrForgeShareOneCopyOfTheResult
   for (std::size_t i = 79; i < code.size(); i += 80)
     code[i] = '\n';
   app->codeBuffer->text(code.c_str());
-  Click(45, 15); // Convert
+  Click(OnConvert);
   Settle();
   const std::size_t converted = HeapInUse();
 

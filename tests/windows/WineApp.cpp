@@ -1,6 +1,7 @@
 #include "WineApp.h"
 
 #include "Process.h"
+#include "XInput.h"
 #include "Xvfb.h"
 
 #include <chrono>
@@ -84,16 +85,13 @@ WineApp::~WineApp() {
     WaitForExit(pid, 0);
 }
 
-void WineApp::Click(int x, int y) {
-  Host({"xdotool", "mousemove", "--window", xid, std::to_string(x), std::to_string(y), "click",
-        "1"});
+void WineApp::Click(WindowPoint at) {
+  Host(ClickCommand(xid, at));
   Settle();
 }
 
 void WineApp::Keys(const std::vector<std::string>& keys) {
-  std::vector<std::string> argv = {"xdotool", "key", "--delay", "50"};
-  argv.insert(argv.end(), keys.begin(), keys.end());
-  Host(argv);
+  Host(KeysCommand(keys, 50));
   Settle();
 }
 
@@ -110,7 +108,7 @@ int WineApp::WaitForExitStatus(double timeoutSeconds) {
 
 std::string WineApp::EditorText() {
   OfferOnXClipboard("not the editor's text");
-  Click(150, 200);
+  Click(InEditor);
   Keys({"ctrl+a", "ctrl+c"});
   std::string text;
   WaitUntil([&] { return (text = ReadXClipboard()) != "not the editor's text"; });
@@ -119,12 +117,12 @@ std::string WineApp::EditorText() {
 
 void WineApp::PasteCode(const std::string& code) {
   OfferOnXClipboard(code);
-  Click(150, 200);
+  Click(InEditor);
   Keys({"ctrl+a", "ctrl+v"});
 }
 
 void WineApp::ChooseItem(int item) {
-  Click(235, 15); // opens the drop-down at the item chosen last
+  Click(OnLanguage); // opens the drop-down at the item chosen last
   std::vector<std::string> keys(static_cast<std::size_t>(std::abs(item - chosenItem_)),
                                 item > chosenItem_ ? "Down" : "Up");
   keys.push_back("Return");
@@ -133,5 +131,5 @@ void WineApp::ChooseItem(int item) {
 }
 
 void WineApp::PressConvert() {
-  Click(45, 15);
+  Click(OnConvert);
 }

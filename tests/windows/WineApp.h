@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "XInput.h"
+
 #include <functional>
 #include <string>
 #include <sys/types.h>
@@ -47,7 +49,7 @@ public:
   WineApp(const WineApp&) = delete;
   WineApp& operator=(const WineApp&) = delete;
 
-  void Click(int x, int y);
+  void Click(WindowPoint at);
   void Keys(const std::vector<std::string>& keys);
   // Sends the window manager's close request and returns the exit status.
   int Close();

@@ -1,0 +1,21 @@
+#include "XInput.h"
+
+std::vector<std::string> MoveCommand(const std::string& xid, WindowPoint at) {
+  return {"xdotool", "mousemove", "--window", xid, std::to_string(at.x), std::to_string(at.y)};
+}
+
+std::vector<std::string> ClickCommand(const std::string& xid, WindowPoint at) {
+  std::vector<std::string> argv = MoveCommand(xid, at);
+  argv.insert(argv.end(), {"click", "1"});
+  return argv;
+}
+
+std::vector<std::string> KeysCommand(const std::vector<std::string>& keys, int delayMs) {
+  std::vector<std::string> argv = {"xdotool", "key", "--delay", std::to_string(delayMs)};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  return argv;
+}
+
+std::vector<std::string> TypeCommand(const std::string& text, int delayMs) {
+  return {"xdotool", "type", "--delay", std::to_string(delayMs), text};
+}

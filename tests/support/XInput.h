@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Where a person clicks in the main window, in the window's own coordinates:
+// inside the editor, on Convert, and on the Language drop-down (which opens
+// it at the item chosen last).
+struct WindowPoint {
+  int x;
+  int y;
+};
+inline constexpr WindowPoint InEditor{150, 200};
+inline constexpr WindowPoint OnConvert{45, 15};
+inline constexpr WindowPoint OnLanguage{235, 15};
+
+// Command lines for real input events through xdotool, for whichever way a
+// test runs its X clients: the pointer moved to a point of window `xid`, a
+// click of the first button there, key presses `delayMs` apart, and text
+// typed as key presses.
+std::vector<std::string> MoveCommand(const std::string& xid, WindowPoint at);
+std::vector<std::string> ClickCommand(const std::string& xid, WindowPoint at);
+std::vector<std::string> KeysCommand(const std::vector<std::string>& keys, int delayMs);
+std::vector<std::string> TypeCommand(const std::string& text, int delayMs);
