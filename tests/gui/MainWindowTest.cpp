@@ -164,27 +164,15 @@ TEST_F(MainWindowTest, LayoutFollowsTheWindowWhenItGrows) {
 }
 
 TEST_F(MainWindowTest, ConvertShowsTheFragmentAndPutsItOnTheClipboard) {
-  struct Case {
-    std::string code;
-    int item;
-  };
-  std::vector<Case> cases = {
-      {"int a; // note\n", 0},
-      {"a<b", 1},
-      {"x := a & b;", 2},
-      {"PRINT \"HI\"", 3},
-      {"echo $((1>0))", 4},
-      {"<hr>", 5},
-      {"\xE2\x82\xAC\xE2\x82\xAC", 0},
-      {"no item", -1},
-  };
+  std::vector<ConvertCase> cases(std::begin(ConvertCases), std::end(ConvertCases));
   // Markup under every item, each with its own class.
   for (int item = 0; item < ExpectedLanguageCount; ++item)
     cases.push_back({"a<b & c>d; // e", item});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.code + " under item " + std::to_string(c.item));
-    const std::string expected = ReferenceFragment(c.code, std::string(ExpectedClassName(c.item)));
-    EXPECT_EQ(Convert(c.code, c.item), expected);
+  for (const ConvertCase& c : cases) {
+    const std::string code(c.code);
+    SCOPED_TRACE(code + " under item " + std::to_string(c.item));
+    const std::string expected = ReferenceFragment(code, std::string(ExpectedClassName(c.item)));
+    EXPECT_EQ(Convert(code, c.item), expected);
     EXPECT_EQ(ReadClipboard(), expected);
   }
 }

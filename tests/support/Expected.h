@@ -53,6 +53,25 @@ inline int ExpectedLanguageIndex(std::string_view className) {
   return -1;
 }
 
+// Codes that the window tests convert, on X11 and under Wine alike, each with
+// a drop-down item chosen; -1 is no item, which only a program's own calls
+// can reach.
+struct ConvertCase {
+  std::string_view code;
+  int item;
+};
+
+inline constexpr ConvertCase ConvertCases[] = {
+    {"int a; // note\n", 0},
+    {"a<b", 1},
+    {"x := a & b;", 2},
+    {"PRINT \"HI\"", 3},
+    {"echo $((1>0))", 4},
+    {"<hr>", 5},
+    {"\xE2\x82\xAC\xE2\x82\xAC", 0},
+    {"no item", -1},
+};
+
 // The class Convert writes with drop-down item `index` chosen: none without one.
 inline std::string_view ExpectedClassName(int index) {
   return index >= 0 && index < ExpectedLanguageCount ? ExpectedLanguages[index].className : "";

@@ -1,4 +1,5 @@
 #include "WineApp.h"
+#include "Expected.h"
 #include "Process.h"
 #include "ReferenceFragment.h"
 #include "Xvfb.h"
@@ -142,26 +143,16 @@ TEST(WineApp, WindowShowsTheProgramsOwnIcon) {
   EXPECT_EQ(app.Close(), 0);
 }
 
-struct Case {
-  std::string code;
-  int item;
-  std::string className;
-};
-
-// The inputs of the X11 window tests that a user can reach with the drop-down.
-const Case Cases[] = {
-    {"int a; // note\n", 0, "cpp"},         {"a<b", 1, "cs"},
-    {"x := a & b;", 2, "pascal"},           {"PRINT \"HI\"", 3, "basic"},
-    {"echo $((1>0))", 4, "bash"},           {"<hr>", 5, "html"},
-    {"\xE2\x82\xAC\xE2\x82\xAC", 0, "cpp"},
-};
-
+// The inputs of the X11 window tests that a person can reach with the drop-down.
 TEST(WineApp, ConvertPutsTheFragmentOnBothSidesOfTheClipboard) {
   WineApp app;
-  for (const Case& c : Cases) {
-    SCOPED_TRACE(c.code);
-    const std::string expected = ReferenceFragment(c.code, c.className);
-    app.PasteCode(c.code);
+  for (const ConvertCase& c : ConvertCases) {
+    if (c.item < 0)
+      continue;
+    const std::string code(c.code);
+    SCOPED_TRACE(code);
+    const std::string expected = ReferenceFragment(code, std::string(ExpectedClassName(c.item)));
+    app.PasteCode(code);
     app.ChooseItem(c.item);
     app.PressConvert();
     std::string fromX;
@@ -169,6 +160,23 @@ TEST(WineApp, ConvertPutsTheFragmentOnBothSidesOfTheClipboard) {
     EXPECT_EQ(ReadWindowsClipboard(), WithCrLf(expected));
   }
   EXPECT_EQ(app.Close(), 0);
+}
+
+// A person's habits at the keyboard: a paste straight after start lands in
+// the editor, Escape pressed out of habit closes nothing, and Alt+F4 ends the
+// program.
+TEST(WineApp, FirstCtrlVLandsEscapeClosesNothingAndAltF4Ends) {
+  const std::string code = "first <paste>\n";
+  const std::string expected = ReferenceFragment(code, std::string(ExpectedClassName(0)));
+  OfferOnXClipboard(code);
+  WineApp app;
+  app.Keys({"ctrl+v", "alt+c"});
+  std::string fromX;
+  EXPECT_TRUE(WaitUntil([&] { return (fromX = ReadXClipboard()) == expected; })) << fromX;
+  app.Keys({"Escape"});
+  EXPECT_EQ(app.EditorText(), expected);
+  app.Keys({"alt+F4"});
+  EXPECT_EQ(app.WaitForExitStatus(), 0);
 }
 
 TEST(WineApp, ConvertOfAnEmptyEditorLeavesTheClipboardAlone) {
