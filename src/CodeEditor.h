@@ -2,18 +2,25 @@
 
 #include <FL/Fl_Text_Editor.H>
 
-// The program's text editor: FLTK's, with two changes that keep a wrapped
-// line of megabytes cheap to show (see LongLines.h for when the editor
-// wraps). Character widths are measured once per font and size instead of
-// once per use, and a resize keeps the view's top line where it is.
+// The program's text editor: FLTK's, with changes that keep a wrapped line
+// of megabytes cheap to show (see LongLines.h for when the editor wraps).
 //
-// Why the resize: FLTK remembers the top line last asked for by scroll() and
-// goes back to it on every resize, but moving the cursor scrolls without
-// updating it. Going back means counting the wrapped rows of the line from
-// its start, twice, which for a long line costs more than anything else a
-// resize does, and it jumps the view away from the cursor.
+// FLTK 1.3 finds where a wrapped row starts by counting the rows of its whole
+// line from the line's beginning, a cost that grows with the line. It does
+// so each time the view follows the cursor down (every key typed on the last
+// rows, and the end of the text is always there), twice more when it
+// scrolls back from the text's end, and on every resize, where it goes back
+// to the top line last asked for by scroll() (moving the cursor scrolls
+// without updating that). So here the view follows the cursor down by
+// counting rows on from the last one shown, a resize keeps the view where it
+// is, Ctrl+End moves the view the same way, and character widths are
+// measured once per font and size instead of once per use.
 class CodeEditor : public Fl_Text_Editor {
 public:
   CodeEditor(int x, int y, int w, int h);
   void resize(int x, int y, int w, int h) override;
+
+private:
+  static int CtrlEnd(int key, Fl_Text_Editor* editor);
+  bool FollowCursorDown();
 };

@@ -255,6 +255,76 @@ TEST_F(LargeInputTest, VeryLongLinesAreWrappedWhileTheyLastAndNeverBlank) {
   EXPECT_EQ(ReadClipboard(), Expected("short<line>"));
 }
 
+TEST_F(LargeInputTest, ALongLineFollowsTheCursorWithItsRowsWhereTheEditorPutsThem) {
+  // Code minified into one line of a megabyte, with spaces to wrap at.
+  std::string code = CodeOfSize(1 << 20);
+  for (char& c : code)
+    c = c == '\n' ? ' ' : c;
+  OfferOnClipboard(code);
+  PasteAndWait(code.size());
+  ASSERT_TRUE(BufferText(app->codeBuffer) == code);
+
+  Fl_Text_Editor* editor = app->codeEditor;
+  // The cursor is shown, and the rows around it start where the editor's own
+  // count from the line's beginning says: the row above begins at the left
+  // edge one row higher, and the character before it ends the row above that.
+  auto expectCursorShownOnItsRow = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const int cursor = editor->insert_position();
+    int x = 0, y = 0;
+    ASSERT_TRUE(editor->position_to_xy(cursor, &x, &y));
+    const int above = editor->rewind_lines(cursor, 1);
+    int aboveX = 0, aboveY = 0;
+    ASSERT_TRUE(editor->position_to_xy(above, &aboveX, &aboveY));
+    EXPECT_LT(aboveY, y);
+    int startX = 0, startY = 0;
+    ASSERT_TRUE(editor->position_to_xy(editor->line_start(cursor), &startX, &startY));
+    EXPECT_EQ(startY, y);
+    EXPECT_EQ(aboveX, startX);
+    int beforeX = 0, beforeY = 0;
+    if (editor->position_to_xy(above - 1, &beforeX, &beforeY)) {
+      EXPECT_LT(beforeY, aboveY);
+    }
+    EXPECT_GT(InkRows(), 10);
+  };
+
+  expectCursorShownOnItsRow("after the paste");
+  std::string text = code;
+  struct Step {
+    const char* name;
+    std::vector<std::string> keys;
+    std::string typed;
+  };
+  const Step steps[] = {
+      {"a letter at the end", {"ctrl+End", "x"}, "x"},
+      {"Ctrl+End from the top", {"ctrl+Home", "ctrl+End"}, ""},
+      {"a letter after coming back", {"ctrl+Home", "Next", "Next", "ctrl+End", "y"}, "y"},
+      {"Ctrl+End at the end", {"ctrl+End", "ctrl+End"}, ""},
+  };
+  for (const Step& step : steps) {
+    Keys(step.keys);
+    text += step.typed;
+    expectCursorShownOnItsRow(step.name);
+  }
+  EXPECT_TRUE(BufferText(app->codeBuffer) == text);
+
+  X({"xdotool", "windowsize", xid, "400", "500"});
+  Settle();
+  expectCursorShownOnItsRow("wider and taller");
+  X({"xdotool", "windowsize", xid, "300", "400"});
+  Settle();
+  expectCursorShownOnItsRow("back to the first size");
+
+  ClickConvert();
+  const std::string converted = Expected(text);
+  EXPECT_TRUE(BufferText(app->codeBuffer) == converted);
+  EXPECT_TRUE(ReadClipboard() == converted);
+  Click(150, 200);
+  Keys({"ctrl+End", "z"});
+  expectCursorShownOnItsRow("a letter after Convert");
+  EXPECT_TRUE(BufferText(app->codeBuffer) == converted + "z");
+}
+
 TEST_F(LargeInputTest, HundredPressesGrowTheTextByTheRulesAndMemoryStaysLevel) {
   auto growth = [](const std::string& text) {
     std::size_t extra = Expected("").size();
