@@ -4,12 +4,30 @@
 
 #include <FL/Fl.H>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
+
+namespace {
+
+// Enough for an editor made taller by a screen's height at once.
+constexpr std::size_t RowsKeptAbove = 256;
+
+} // namespace
 
 CodeEditor::CodeEditor(int x, int y, int w, int h) : Fl_Text_Editor(x, y, w, h) {
   UseCachedWidths();
   remove_key_binding(FL_End, FL_CTRL);
   add_key_binding(FL_End, FL_CTRL, CtrlEnd);
+}
+
+CodeEditor::~CodeEditor() {
+  if (watched && watched == buffer())
+    watched->remove_modify_callback(ForgetRows, this);
+}
+
+void CodeEditor::ForgetRows(int, int, int, int, const char*, void* editor) {
+  static_cast<CodeEditor*>(editor)->rowsAboveTop = -1;
 }
 
 void CodeEditor::resize(int x, int y, int w, int h) {
@@ -24,6 +42,8 @@ void CodeEditor::resize(int x, int y, int w, int h) {
   int cursorX = 0, cursorY = 0;
   const bool cursorShown = !sameSize && mContinuousWrap && buffer() &&
                            position_to_xy(insert_position(), &cursorX, &cursorY);
+  if (!sameSize && h > this->h() && mContinuousWrap && buffer())
+    ShowRowsAbove((h - this->h()) / (mMaxsize > 0 ? mMaxsize : 1) + 1);
   Fl_Text_Editor::resize(x, y, w, h);
   if (cursorShown && FollowCursorDown())
     update_v_scrollbar();
@@ -44,20 +64,23 @@ int CodeEditor::CtrlEnd(int, Fl_Text_Editor* editor) {
 
 // Brings the cursor into view when it lies at or below the last row shown,
 // putting it on the row above the last as FLTK does. Returns false, leaving
-// the view to FLTK, where that is cheap anyway: a cursor above the view, or
-// a view that is not full.
+// the view to FLTK, for a cursor above the view.
 bool CodeEditor::FollowCursorDown() {
   const int rows = mNVisibleLines;
   const int cursor = insert_position();
   const int length = buffer()->length();
-  if (rows < 3 || cursor < mFirstChar || mLineStarts[rows - 1] == -1)
+  if (rows < 3 || cursor < mFirstChar)
     return false;
-  if (cursor < mLineStarts[rows - 1])
+  // Rows left empty show that the text's end is in view.
+  if (mLineStarts[rows - 1] == -1 || cursor < mLineStarts[rows - 1])
     return true;
 
-  // Starts of the last `rows` rows passed, by row number from the top row.
-  std::vector<int> starts(static_cast<std::size_t>(rows));
-  auto at = [&](int row) -> int& { return starts[static_cast<std::size_t>(row % rows)]; };
+  // Starts of the rows passed, by row number from the top row: those of the
+  // view, then the last `kept` of the walk.
+  const int kept = rows + RowsKeptAbove;
+  std::vector<int> walked(static_cast<std::size_t>(kept));
+  auto at = [&](int row) -> int& { return walked[static_cast<std::size_t>(row % kept)]; };
+  auto start = [&](int row) { return row < rows ? mLineStarts[row] : at(row); };
   int row = rows - 1;
   at(row) = mLineStarts[row];
   for (;;) {
@@ -77,11 +100,49 @@ bool CodeEditor::FollowCursorDown() {
   if (row <= rows - 2)
     return true;
   const int top = row - (rows - 2);
-  mFirstChar = top <= rows - 1 ? mLineStarts[top] : at(top);
+
+  std::vector<int> above;
+  for (int r = top - 1; r >= 0 && r > row - kept && above.size() < RowsKeptAbove; --r)
+    above.push_back(start(r));
+  if (above.size() < RowsKeptAbove && above.size() == static_cast<std::size_t>(top) &&
+      rowsAboveTop == mFirstChar)
+    above.insert(above.end(), rowsAbove.begin(),
+                 rowsAbove.begin() + static_cast<std::ptrdiff_t>(
+                                         std::min(rowsAbove.size(), RowsKeptAbove - above.size())));
+
+  mFirstChar = start(top);
   mTopLineNum += top;
   mTopLineNumHint = mTopLineNum;
   calc_line_starts(0, rows);
   calc_last_char();
   damage(FL_DAMAGE_EXPOSE);
+
+  rowsAbove.swap(above);
+  rowsAboveTop = mFirstChar;
+  if (watched != buffer()) {
+    if (watched)
+      watched->remove_modify_callback(ForgetRows, this);
+    watched = buffer();
+    watched->add_modify_callback(ForgetRows, this);
+  }
   return true;
+}
+
+// A taller editor whose view shows the text's end would have FLTK fill the
+// new rows by scrolling up a row at a time, each costing a count from the
+// line's start; the view moves up by those rows first, where they are known.
+void CodeEditor::ShowRowsAbove(int extra) {
+  const int rows = mNVisibleLines;
+  if (rows < 1 || mLineStarts[rows - 1] != -1 || rowsAboveTop != mFirstChar)
+    return;
+  const int up = std::min(extra, static_cast<int>(rowsAbove.size()));
+  if (up <= 0)
+    return;
+  mFirstChar = rowsAbove[static_cast<std::size_t>(up - 1)];
+  mTopLineNum -= up;
+  mTopLineNumHint = mTopLineNum;
+  rowsAbove.erase(rowsAbove.begin(), rowsAbove.begin() + up);
+  rowsAboveTop = mFirstChar;
+  calc_line_starts(0, rows);
+  calc_last_char();
 }

@@ -2,6 +2,8 @@
 
 #include <FL/Fl_Text_Editor.H>
 
+#include <vector>
+
 // The program's text editor: FLTK's, with changes that keep a wrapped line
 // of megabytes cheap to show (see LongLines.h for when the editor wraps).
 //
@@ -13,14 +15,27 @@
 // to the top line last asked for by scroll() (moving the cursor scrolls
 // without updating that). So here the view follows the cursor down by
 // counting rows on from the last one shown, a resize keeps the view where it
-// is, Ctrl+End moves the view the same way, and character widths are
-// measured once per font and size instead of once per use.
+// is (rows that a taller editor shows below the text's end are filled from
+// the rows the view passed on its way down), Ctrl+End moves the view the
+// same way, and character widths are measured once per font and size
+// instead of once per use.
 class CodeEditor : public Fl_Text_Editor {
 public:
   CodeEditor(int x, int y, int w, int h);
+  ~CodeEditor() override;
+  CodeEditor(const CodeEditor&) = delete;
+  CodeEditor& operator=(const CodeEditor&) = delete;
   void resize(int x, int y, int w, int h) override;
 
 private:
   static int CtrlEnd(int key, Fl_Text_Editor* editor);
+  static void ForgetRows(int, int, int, int, const char*, void* editor);
   bool FollowCursorDown();
+  void ShowRowsAbove(int extra);
+
+  // Starts of the rows just above the view, nearest first, as the view last
+  // passed them going down; they hold while the text and the view's top do.
+  std::vector<int> rowsAbove;
+  int rowsAboveTop = -1;
+  Fl_Text_Buffer* watched = nullptr;
 };
