@@ -18,8 +18,9 @@ public:
     Widths& widths = WidthsOfCurrentFont();
     double total = 0;
     for (const char* const end = str + n; str < end;) {
-      int length = 0;
-      const unsigned c = fl_utf8decode(str, end, &length);
+      int length = 1;
+      const unsigned c = static_cast<unsigned char>(*str) < 0x80 ? static_cast<unsigned char>(*str)
+                                                                 : fl_utf8decode(str, end, &length);
       if (length < 1)
         length = 1;
       double* known = c < 128 ? &widths.ascii[c] : &widths.other[c];

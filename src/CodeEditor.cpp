@@ -24,6 +24,19 @@ CodeEditor::CodeEditor(int x, int y, int w, int h) : Fl_Text_Editor(x, y, w, h) 
 CodeEditor::~CodeEditor() {
   if (watched && watched == buffer())
     watched->remove_modify_callback(ForgetRows, this);
+  // The display's destructor removes its callback and complains if it is
+  // not there.
+  if (measuredAfterwards && measuredAfterwards == buffer())
+    measuredAfterwards->add_predelete_callback(buffer_predelete_cb, this);
+}
+
+// Attaching a buffer gives it the display's callbacks and then resizes the
+// display, which is where this finds the new buffer.
+void CodeEditor::MeasureDeletedRowsAfterwards() {
+  if (!buffer() || measuredAfterwards == buffer() || mStyleBuffer)
+    return;
+  buffer()->remove_predelete_callback(buffer_predelete_cb, this);
+  measuredAfterwards = buffer();
 }
 
 void CodeEditor::ForgetRows(int, int, int, int, const char*, void* editor) {
@@ -31,6 +44,7 @@ void CodeEditor::ForgetRows(int, int, int, int, const char*, void* editor) {
 }
 
 void CodeEditor::resize(int x, int y, int w, int h) {
+  MeasureDeletedRowsAfterwards();
   mTopLineNumHint = mTopLineNum;
   mHorizOffsetHint = mHorizOffset;
   // show_insert_position() asks for the view to follow the cursor through a

@@ -19,6 +19,13 @@
 // the rows the view passed on its way down), Ctrl+End moves the view the
 // same way, and character widths are measured once per font and size
 // instead of once per use.
+//
+// Before every change to wrapped text FLTK also counts the rows from the
+// changed place to the end of its line, so that a letter typed at the top
+// of a long line costs a walk over all of it. That count is only needed
+// where the text has highlighting styles, which this editor never has:
+// without it FLTK counts the rows a change removed afterwards, from the rows
+// in view, as it does for text that is not wrapped.
 class CodeEditor : public Fl_Text_Editor {
 public:
   CodeEditor(int x, int y, int w, int h);
@@ -28,6 +35,7 @@ public:
   void resize(int x, int y, int w, int h) override;
 
 private:
+  void MeasureDeletedRowsAfterwards();
   static int CtrlEnd(int key, Fl_Text_Editor* editor);
   static void ForgetRows(int, int, int, int, const char*, void* editor);
   bool FollowCursorDown();
@@ -38,4 +46,5 @@ private:
   std::vector<int> rowsAbove;
   int rowsAboveTop = -1;
   Fl_Text_Buffer* watched = nullptr;
+  Fl_Text_Buffer* measuredAfterwards = nullptr;
 };
