@@ -34,7 +34,7 @@
 //       Presses Alt+C N times with xdotool, 40 ms apart, as a held key
 //       repeats, and prints the milliseconds from the last press until the
 //       program has answered as above; then checks that the clipboard holds
-//       EXPECTED_FILE.
+//       EXPECTED_FILE. Gives up waiting after two minutes, and says so.
 
 #include "WebSafe.h"
 
@@ -266,7 +266,8 @@ public:
   ClipboardProbe(const ClipboardProbe&) = delete;
   ClipboardProbe& operator=(const ClipboardProbe&) = delete;
 
-  void Answered() {
+  // Returns false if no answer has come within the limit.
+  bool Answered(double limitMs = 600000) {
     XConvertSelection(display, clipboard, targets, property, window, CurrentTime);
     XFlush(display);
     const Clock::time_point start = Clock::now();
@@ -278,11 +279,11 @@ public:
           if (event.xselection.property == None)
             Fail("the program does not own the clipboard");
           XDeleteProperty(display, window, property);
-          return;
+          return true;
         }
       }
-      if (MillisecondsSince(start) > 600000)
-        Fail("the program never answered");
+      if (MillisecondsSince(start) > limitMs)
+        return false;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
   }
@@ -307,8 +308,8 @@ int Answer(pid_t pid, const std::string& window, const std::vector<std::string>&
     XResizeWindow(probe.display, std::stoul(window), std::stoi(action[1]), std::stoi(action[2]));
     XFlush(probe.display);
   }
-  probe.Answered();
-  probe.Answered();
+  if (!probe.Answered() || !probe.Answered())
+    Fail("the program never answered");
   const double ms = MillisecondsSince(start);
   std::printf("%.1f\n", ms);
   return 0;
@@ -325,8 +326,11 @@ int Presses(pid_t pid, int count, const std::string& expectedFile) {
     Fail("xdotool failed");
   // xdotool waits the delay once more after the last press.
   const Clock::time_point last = Clock::now() - std::chrono::milliseconds(RepeatMs);
-  probe.Answered();
-  probe.Answered();
+  constexpr double LimitMs = 120000;
+  if (!probe.Answered(LimitMs) || !probe.Answered(LimitMs)) {
+    std::printf("more than %.0f\n", LimitMs);
+    return 0;
+  }
   const double ms = MillisecondsSince(last);
 
   int pipeFds[2];

@@ -14,8 +14,9 @@
 # Long lines: LONG_LINE_MB (8 unless told) of the same code made one line
 # (its line breaks turned into spaces) is pasted, converted and worked on,
 # against the same code in its own short lines and a program holding a few
-# bytes; then PRESSES (1000 unless told) Alt+C in a row from "a<b", whose
-# result is one line that grows with each press.
+# bytes; then, for each count in PRESSES ("100 1000" unless told), as many
+# Alt+C in a row from "a<b", whose result is one line that grows with each
+# press.
 # PARTS picks what runs: "convert longlines startup" unless told.
 set -eu
 
@@ -24,7 +25,7 @@ shift
 sizes=${*:-0.001 1 10 50}
 parts=${PARTS:-convert longlines startup}
 long_line_mb=${LONG_LINE_MB:-8}
-presses=${PRESSES:-1000}
+presses=${PRESSES:-100 1000}
 wants() { case " $parts " in *" $1 "*) return 0 ;; esac; return 1; }
 program=$build/vornfltk
 xtime=$build/bench/vornfltk_xtime
@@ -140,7 +141,8 @@ answers() { # file
     printf 'end %s\n' "$("$xtime" answer "$app" "$wid" key ctrl+End)"
     xdotool key ctrl+Home
     printf 'top-end %s\n' "$("$xtime" answer "$app" "$wid" key ctrl+End)"
-    printf 'wider %s\n' "$("$xtime" answer "$app" "$wid" resize 400 500)"
+    printf 'wider %s\n' "$("$xtime" answer "$app" "$wid" resize 400 400)"
+    printf 'taller %s\n' "$("$xtime" answer "$app" "$wid" resize 400 500)"
     printf 'back %s\n' "$("$xtime" answer "$app" "$wid" resize 300 400)"
   done >"$1"
 }
@@ -182,28 +184,31 @@ awk -v s="$s" -v l="$l" -v c="$c" 'BEGIN {
   printf "Convert of the one line, until xclip has read the result: %.0f ms\n", c }'
 echo "answers, ms until two clipboard requests in a row are answered (median of 3)"
 printf '%-30s %12s %12s\n' "" "one line" "'a<b'"
-for k in letter end top-end wider back; do
+for k in letter end top-end wider taller back; do
   case $k in
   letter) label="a typed letter at the end" ;;
   end) label="Ctrl+End at the end" ;;
   top-end) label="Ctrl+End from the top" ;;
-  wider) label="resize to 400 x 500" ;;
+  wider) label="resize to 400 x 400" ;;
+  taller) label="resize to 400 x 500" ;;
   back) label="resize back to 300 x 400" ;;
   esac
   printf '%-30s %12.1f %12.1f\n' "$label" "$(of $k "$work/answers.line")" "$(of $k "$work/answers.tiny")"
 done
 
-"$xtime" fragment "$work/tiny" cpp "$presses" >"$work/presses.expected"
-"$program" &
-app=$!
-wid=$(window_of VORNFLTK)
-xdotool windowfocus --sync "$wid"
-xdotool mousemove --window "$wid" 150 200 click 1
-xdotool type "a<b"
-lag=$("$xtime" presses "$app" "$presses" "$work/presses.expected")
-end_app
-printf '%s Alt+C in a row from a<b (a line of %s bytes at the end): %.0f ms from the last press until the program answers\n' \
-  "$presses" "$(wc -c <"$work/presses.expected")" "$lag"
+for count in $presses; do
+  "$xtime" fragment "$work/tiny" cpp "$count" >"$work/presses.expected"
+  "$program" &
+  app=$!
+  wid=$(window_of VORNFLTK)
+  xdotool windowfocus --sync "$wid"
+  xdotool mousemove --window "$wid" 150 200 click 1
+  xdotool type "a<b"
+  lag=$("$xtime" presses "$app" "$count" "$work/presses.expected")
+  end_app
+  printf '%s Alt+C in a row from a<b (a line of %s bytes at the end): %s ms from the last press until the program answers\n' \
+    "$count" "$(wc -c <"$work/presses.expected")" "$lag"
+done
 echo
 fi
 
