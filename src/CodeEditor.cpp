@@ -45,8 +45,6 @@ void CodeEditor::ForgetRows(int, int, int, int, const char*, void* editor) {
 
 void CodeEditor::resize(int x, int y, int w, int h) {
   MeasureDeletedRowsAfterwards();
-  mTopLineNumHint = mTopLineNum;
-  mHorizOffsetHint = mHorizOffset;
   // show_insert_position() asks for the view to follow the cursor through a
   // resize to the same size.
   const bool sameSize = x == this->x() && y == this->y() && w == this->w() && h == this->h();
@@ -147,7 +145,7 @@ bool CodeEditor::FollowCursorDown() {
 // line's start; the view moves up by those rows first, where they are known.
 void CodeEditor::ShowRowsAbove(int extra) {
   const int rows = mNVisibleLines;
-  if (rows < 1 || mLineStarts[rows - 1] != -1 || rowsAboveTop != mFirstChar)
+  if (rows < 1 || mLastChar < buffer()->length() || rowsAboveTop != mFirstChar)
     return;
   const int up = std::min(extra, static_cast<int>(rowsAbove.size()));
   if (up <= 0)

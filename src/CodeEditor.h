@@ -10,15 +10,13 @@
 // FLTK 1.3 finds where a wrapped row starts by counting the rows of its whole
 // line from the line's beginning, a cost that grows with the line. It does
 // so each time the view follows the cursor down (every key typed on the last
-// rows, and the end of the text is always there), twice more when it
-// scrolls back from the text's end, and on every resize, where it goes back
-// to the top line last asked for by scroll() (moving the cursor scrolls
-// without updating that). So here the view follows the cursor down by
-// counting rows on from the last one shown, a resize keeps the view where it
-// is (rows that a taller editor shows below the text's end are filled from
-// the rows the view passed on its way down), Ctrl+End moves the view the
-// same way, and character widths are measured once per font and size
-// instead of once per use.
+// rows, and the end of the text is always there), and twice for every row
+// it scrolls up, as when a taller editor shows the text's end and FLTK fills
+// the new rows. So here the view follows the cursor down by counting rows on
+// from the last one shown, the rows that a taller editor shows below the
+// text's end are filled from the rows the view passed on its way down,
+// Ctrl+End moves the view the same way, and character widths are measured
+// once per font and size instead of once per use.
 //
 // Before every change to wrapped text FLTK also counts the rows from the
 // changed place to the end of its line, so that a letter typed at the top

@@ -315,6 +315,7 @@ TEST_F(LargeInputTest, ALongLineFollowsTheCursorWithItsRowsWhereTheEditorPutsThe
       {"Ctrl+End from the top", {"ctrl+Home", "ctrl+End"}, append("")},
       {"a letter after coming back", {"ctrl+Home", "Next", "Next", "ctrl+End", "y"}, append("y")},
       {"Ctrl+End at the end", {"ctrl+End", "ctrl+End"}, append("")},
+      {"Ctrl+Home", {"ctrl+Home"}, append("")},
       {"a letter at the top", {"ctrl+Home", "w"}, [](std::string& t) { t.insert(0, "w"); }},
       {"Delete at the top",
        {"ctrl+Home", "Delete", "Delete"},
