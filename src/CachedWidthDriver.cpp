@@ -68,6 +68,10 @@ private:
   std::size_t last = 0;
 };
 
+// FLTK made the driver it starts with for good, and the display was all that
+// held it: it stays alive, and held here, for whatever kept a pointer to it.
+Fl_Graphics_Driver* volatile startingDriver = nullptr;
+
 } // namespace
 
 void UseCachedWidths() {
@@ -75,6 +79,7 @@ void UseCachedWidths() {
   Fl_Display_Device* display = Fl_Display_Device::display_device();
   if (display->driver() == &driver)
     return;
+  startingDriver = display->driver();
   display->driver(&driver);
   display->set_current();
 }
