@@ -14,8 +14,27 @@
 //       from the click on, in KiB.
 //   vornfltk_xtime idle PID
 //       Returns once process PID has used no processor time for a while.
-//   vornfltk_xtime fragment INPUT_FILE CLASS
-//       Writes the fragment that Convert makes of INPUT_FILE to stdout.
+//   vornfltk_xtime fragment INPUT_FILE CLASS [TIMES]
+//       Writes the fragment that Convert makes of INPUT_FILE to stdout, or
+//       that TIMES Converts in a row make.
+//   vornfltk_xtime busy PID KEYS
+//       Waits until process PID is idle, presses KEYS with xdotool and prints
+//       the milliseconds until the last processor tick the process used
+//       before a second without any (ticks are 10 ms).
+//   vornfltk_xtime answer PID WINDOW key KEYS | resize W H
+//       Waits until process PID is idle, presses KEYS with xdotool or
+//       resizes WINDOW, and prints the milliseconds from then until the
+//       program has answered two requests for the clipboard's TARGETS, one
+//       after the other; so it must own the clipboard. The requests go out
+//       once xdotool has ended, and the second reaches the program only
+//       after it has handled, and drawn, what came before the first. The
+//       time includes xdotool's own, which a program holding a few bytes
+//       shows.
+//   vornfltk_xtime presses PID N EXPECTED_FILE
+//       Presses Alt+C N times with xdotool, 40 ms apart, as a held key
+//       repeats, and prints the milliseconds from the last press until the
+//       program has answered as above; then checks that the clipboard holds
+//       EXPECTED_FILE. Gives up waiting after two minutes, and says so.
 
 #include "WebSafe.h"
 
@@ -210,6 +229,133 @@ int Click(pid_t pid, const std::string& window, const std::string& x, const std:
   return 0;
 }
 
+int Busy(pid_t pid, const std::string& keys) {
+  WaitUntilIdle(pid);
+  const Clock::time_point start = Clock::now();
+  const pid_t sender = Spawn({"xdotool", "key", keys});
+  long long ticks = CpuTicks(pid);
+  double lastBusyMs = 0;
+  for (;;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const long long now = CpuTicks(pid);
+    if (now != ticks) {
+      ticks = now;
+      lastBusyMs = MillisecondsSince(start);
+    } else if (MillisecondsSince(start) - lastBusyMs > 1000) {
+      break;
+    }
+  }
+  if (WaitFor(sender) != 0)
+    Fail("xdotool failed");
+  std::printf("%.1f\n", lastBusyMs);
+  return 0;
+}
+
+// Asks the clipboard's owner for its TARGETS and waits for the answer.
+class ClipboardProbe {
+public:
+  ClipboardProbe() : display(XOpenDisplay(nullptr)) {
+    if (!display)
+      Fail("cannot open the display");
+    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    clipboard = XInternAtom(display, "CLIPBOARD", False);
+    targets = XInternAtom(display, "TARGETS", False);
+    property = XInternAtom(display, "VORNFLTK_XTIME_PROBE", False);
+  }
+  ~ClipboardProbe() { XCloseDisplay(display); }
+  ClipboardProbe(const ClipboardProbe&) = delete;
+  ClipboardProbe& operator=(const ClipboardProbe&) = delete;
+
+  // Returns false if no answer has come within the limit.
+  bool Answered(double limitMs = 600000) {
+    XConvertSelection(display, clipboard, targets, property, window, CurrentTime);
+    XFlush(display);
+    const Clock::time_point start = Clock::now();
+    for (;;) {
+      while (XPending(display)) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == SelectionNotify && event.xselection.requestor == window) {
+          if (event.xselection.property == None)
+            Fail("the program does not own the clipboard");
+          XDeleteProperty(display, window, property);
+          return true;
+        }
+      }
+      if (MillisecondsSince(start) > limitMs)
+        return false;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+
+  Display* const display;
+
+private:
+  Window window;
+  Atom clipboard, targets, property;
+};
+
+int Answer(pid_t pid, const std::string& window, const std::vector<std::string>& action) {
+  ClipboardProbe probe;
+  WaitUntilIdle(pid);
+  const Clock::time_point start = Clock::now();
+  if (action[0] == "key") {
+    // Once xdotool is gone its key events are queued for the program, ahead
+    // of the requests below.
+    if (WaitFor(Spawn({"xdotool", "key", action[1]})) != 0)
+      Fail("xdotool failed");
+  } else {
+    XResizeWindow(probe.display, std::stoul(window), std::stoi(action[1]), std::stoi(action[2]));
+    XFlush(probe.display);
+  }
+  if (!probe.Answered() || !probe.Answered())
+    Fail("the program never answered");
+  const double ms = MillisecondsSince(start);
+  std::printf("%.1f\n", ms);
+  return 0;
+}
+
+int Presses(pid_t pid, int count, const std::string& expectedFile) {
+  ClipboardProbe probe;
+  WaitUntilIdle(pid);
+  constexpr int RepeatMs = 40;
+  const std::string n = std::to_string(count);
+  const pid_t sender =
+      Spawn({"xdotool", "key", "--delay", std::to_string(RepeatMs), "--repeat", n, "alt+c"});
+  if (WaitFor(sender) != 0)
+    Fail("xdotool failed");
+  // xdotool waits the delay once more after the last press.
+  const Clock::time_point last = Clock::now() - std::chrono::milliseconds(RepeatMs);
+  constexpr double LimitMs = 120000;
+  if (!probe.Answered(LimitMs) || !probe.Answered(LimitMs)) {
+    std::printf("more than %.0f\n", LimitMs);
+    return 0;
+  }
+  const double ms = MillisecondsSince(last);
+
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0)
+    Fail("pipe failed");
+  const pid_t reader =
+      Spawn({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}, pipeFds[1]);
+  close(pipeFds[1]);
+  std::string copied;
+  std::vector<char> chunk(1 << 20);
+  for (ssize_t got; (got = read(pipeFds[0], chunk.data(), chunk.size())) != 0;) {
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got < 0)
+      break;
+    copied.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  close(pipeFds[0]);
+  if (WaitFor(reader) != 0 || copied != ReadFile(expectedFile))
+    Fail("after " + n + " presses the clipboard holds " + std::to_string(copied.size()) +
+         " bytes, not the expected result");
+  std::printf("%.1f\n", ms);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -222,8 +368,18 @@ int main(int argc, char** argv) {
     WaitUntilIdle(std::stoi(args[1]));
     return 0;
   }
-  if (args.size() == 3 && args[0] == "fragment") {
-    const std::string fragment = WebSafeFragment(ReadFile(args[1]), args[2]);
+  if (args.size() == 3 && args[0] == "busy")
+    return Busy(std::stoi(args[1]), args[2]);
+  if (args.size() == 5 && args[0] == "answer" && args[3] == "key")
+    return Answer(std::stoi(args[1]), args[2], {"key", args[4]});
+  if (args.size() == 6 && args[0] == "answer" && args[3] == "resize")
+    return Answer(std::stoi(args[1]), args[2], {"resize", args[4], args[5]});
+  if (args.size() == 4 && args[0] == "presses")
+    return Presses(std::stoi(args[1]), std::stoi(args[2]), args[3]);
+  if ((args.size() == 3 || args.size() == 4) && args[0] == "fragment") {
+    std::string fragment = ReadFile(args[1]);
+    for (int times = args.size() == 4 ? std::stoi(args[3]) : 1; times > 0; --times)
+      fragment = WebSafeFragment(fragment, args[2]);
     std::fwrite(fragment.data(), 1, fragment.size(), stdout);
     return 0;
   }

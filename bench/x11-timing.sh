@@ -11,11 +11,22 @@
 # result into the editor and puts it on the clipboard, without converting.
 # Start-up: exec to the mapped window, against a bare FLTK program with one
 # empty 300 x 400 window.
+# Long lines: LONG_LINE_MB (8 unless told) of the same code made one line
+# (its line breaks turned into spaces) is pasted, converted and worked on,
+# against the same code in its own short lines and a program holding a few
+# bytes; then, for each count in PRESSES ("100 1000" unless told), as many
+# Alt+C in a row from "a<b", whose result is one line that grows with each
+# press.
+# PARTS picks what runs: "convert longlines startup" unless told.
 set -eu
 
 build=${1:?usage: x11-timing.sh BUILD_DIR [SIZES_IN_MB...]}
 shift
 sizes=${*:-0.001 1 10 50}
+parts=${PARTS:-convert longlines startup}
+long_line_mb=${LONG_LINE_MB:-8}
+presses=${PRESSES:-100 1000}
+wants() { case " $parts " in *" $1 "*) return 0 ;; esac; return 1; }
 program=$build/vornfltk
 xtime=$build/bench/vornfltk_xtime
 probe=$build/bench/vornfltk_floor_probe
@@ -44,7 +55,7 @@ window_of() { xdotool search --sync --class "$1" | head -n 1; }
 
 # Code: every header under /usr/include, in a fixed order, repeated as often
 # as the largest size needs and cut to it.
-largest=$(printf '%s\n' $sizes | sort -g | tail -n 1)
+largest=$(printf '%s\n' $sizes $long_line_mb | sort -g | tail -n 1)
 largest_bytes=$(awk "BEGIN { printf \"%d\", $largest * 1000000 }")
 find /usr/include -type f | LC_ALL=C sort >"$work/headers"
 : >"$work/pool"
@@ -81,6 +92,7 @@ floor_once() { # input expected
   paste_and_click VORNFLTK_FLOOR "$1" "$2"
 }
 
+if wants convert; then
 echo "Convert against the floor (median of the runs; peak memory of the last Convert run)"
 printf '%-8s %12s %12s %7s %14s %10s\n' "MB" "Convert ms" "floor ms" "ratio" "peak RSS MiB" "peak/input"
 for size in $sizes; do
@@ -102,8 +114,105 @@ for size in $sizes; do
   awk -v n="$size" -v c="$c" -v f="$f" -v p="$peak" -v b="$bytes" 'BEGIN {
     printf "%-8s %12.1f %12.1f %7.2f %14.1f %10.2f\n", n, c, f, c / f, p / 1024, p * 1024 / b }'
 done
-
 echo
+fi
+
+# Starts the program with the input pasted into its editor and prints how
+# long the paste kept it busy; the program stays running as $app.
+paste_into_new() { # input
+  "$program" &
+  app=$!
+  wid=$(window_of VORNFLTK)
+  xclip -selection clipboard -i "$1"
+  xdotool windowfocus --sync "$wid"
+  xdotool mousemove --window "$wid" 150 200 click 1
+  "$xtime" busy "$app" ctrl+v
+}
+end_app() {
+  kill "$app"
+  wait "$app" 2>/dev/null || true
+  app=""
+}
+# Times each answer of the running program three times: typing a letter at
+# the end, Ctrl+End there and from the top, and resizing the window.
+answers() { # file
+  for _ in 1 2 3; do
+    printf 'letter %s\n' "$("$xtime" answer "$app" "$wid" key x)"
+    printf 'end %s\n' "$("$xtime" answer "$app" "$wid" key ctrl+End)"
+    xdotool key ctrl+Home
+    printf 'top-end %s\n' "$("$xtime" answer "$app" "$wid" key ctrl+End)"
+    printf 'wider %s\n' "$("$xtime" answer "$app" "$wid" resize 400 400)"
+    printf 'taller %s\n' "$("$xtime" answer "$app" "$wid" resize 400 500)"
+    printf 'back %s\n' "$("$xtime" answer "$app" "$wid" resize 300 400)"
+  done >"$1"
+}
+of() { awk -v k="$1" '$1 == k { print $2 }' "$2" | median; }
+
+if wants longlines; then
+bytes=$(awk "BEGIN { printf \"%d\", $long_line_mb * 1000000 }")
+head -c "$bytes" "$work/all" >"$work/short"
+tr '\n' ' ' <"$work/short" >"$work/line"
+"$xtime" fragment "$work/short" cpp >"$work/short.expected"
+"$xtime" fragment "$work/line" cpp >"$work/line.expected"
+printf 'a<b' >"$work/tiny"
+"$xtime" fragment "$work/tiny" cpp >"$work/tiny.expected"
+
+: >"$work/paste.short"
+: >"$work/paste.line"
+: >"$work/convert.line"
+for run in 1 2 3; do
+  paste_into_new "$work/short" >>"$work/paste.short"
+  "$xtime" click "$app" "$wid" 45 15 "$work/short.expected" >/dev/null
+  end_app
+  paste_into_new "$work/line" >>"$work/paste.line"
+  "$xtime" click "$app" "$wid" 45 15 "$work/line.expected" >>"$work/convert.line"
+  [ $run = 3 ] || end_app
+done
+answers "$work/answers.line"
+end_app
+paste_into_new "$work/tiny" >/dev/null
+"$xtime" click "$app" "$wid" 45 15 "$work/tiny.expected" >/dev/null
+answers "$work/answers.tiny"
+end_app
+
+echo "Long lines: $long_line_mb MB of code as one line, against the same code in short lines"
+s=$(median <"$work/paste.short")
+l=$(median <"$work/paste.line")
+c=$(ms <"$work/convert.line" | median)
+awk -v s="$s" -v l="$l" -v c="$c" 'BEGIN {
+  printf "paste (Ctrl+V until the last busy tick, median of 3): short lines %.0f ms, one line %.0f ms, one line / (2 x short + 1000 ms) %.2f\n", s, l, l / (2 * s + 1000)
+  printf "Convert of the one line, until xclip has read the result: %.0f ms\n", c }'
+echo "answers, ms until two clipboard requests in a row are answered (median of 3)"
+printf '%-30s %12s %12s\n' "" "one line" "'a<b'"
+for k in letter end top-end wider taller back; do
+  case $k in
+  letter) label="a typed letter at the end" ;;
+  end) label="Ctrl+End at the end" ;;
+  top-end) label="Ctrl+End from the top" ;;
+  wider) label="resize to 400 x 400" ;;
+  taller) label="resize to 400 x 500" ;;
+  back) label="resize back to 300 x 400" ;;
+  esac
+  printf '%-30s %12.1f %12.1f\n' "$label" "$(of $k "$work/answers.line")" "$(of $k "$work/answers.tiny")"
+done
+
+for count in $presses; do
+  "$xtime" fragment "$work/tiny" cpp "$count" >"$work/presses.expected"
+  "$program" &
+  app=$!
+  wid=$(window_of VORNFLTK)
+  xdotool windowfocus --sync "$wid"
+  xdotool mousemove --window "$wid" 150 200 click 1
+  xdotool type "a<b"
+  lag=$("$xtime" presses "$app" "$count" "$work/presses.expected")
+  end_app
+  printf '%s Alt+C in a row from a<b (a line of %s bytes at the end): %s ms from the last press until the program answers\n' \
+    "$count" "$(wc -c <"$work/presses.expected")" "$lag"
+done
+echo
+fi
+
+wants startup || exit 0
 echo "Start-up, exec to the mapped window (median of 15 runs each, taken in turns)"
 : >"$work/bare"
 : >"$work/app"

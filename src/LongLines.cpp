@@ -2,6 +2,7 @@
 
 #include "StoredText.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 
@@ -64,12 +65,34 @@ bool HasLongLine(Fl_Text_Buffer* buffer, int start, int end) {
   return found;
 }
 
+// FLTK's own space between the frame and the text, on the left and right.
+constexpr int TextMargins = 3 + 3;
+
+// The rows are a pixel narrower than the text area is when wrapping starts,
+// with the vertical scrollbar that so long a line brings, and keep that
+// width. FLTK wraps at the bounds by counting every row of the whole text
+// again whenever the text area's width changes, on each resize and each time
+// a scrollbar comes or goes; a fixed width spares all of that, at the price
+// of rows that no longer match the window once it has been resized. FLTK
+// adds a horizontal scrollbar unless the rows are narrower than the text
+// area, hence the pixel: that scrollbar would cost a row of text, and give
+// it back on the first resize wider, which makes FLTK fill the new row by
+// counting rows from the line's start.
+int RowWidth(const Fl_Text_Editor* editor) {
+  const int width =
+      editor->w() - Fl::box_dw(editor->box()) - TextMargins - editor->scrollbar_width() - 1;
+  return width > 1 ? width : 1;
+}
+
 void Wrap(Fl_Text_Editor* editor, bool on) {
   if (on)
     wrapping.insert(editor);
   else
     wrapping.erase(editor);
-  editor->wrap_mode(on ? Fl_Text_Display::WRAP_AT_BOUNDS : Fl_Text_Display::WRAP_NONE, 0);
+  if (on)
+    editor->wrap_mode(Fl_Text_Display::WRAP_AT_PIXEL, RowWidth(editor));
+  else
+    editor->wrap_mode(Fl_Text_Display::WRAP_NONE, 0);
 }
 
 void buffer_modified_cb(int pos, int inserted, int deleted, int, const char*, void* data) {

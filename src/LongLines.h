@@ -7,8 +7,8 @@ class Fl_Text_Editor;
 // 255,000 characters the drawing request is refused and the process aborts
 // when the user types or scrolls. So while the editor's text holds a line of
 // more than LongLineColumns columns (a tab counting as eight), the editor
-// wraps its lines at its right edge; once no such line is left it shows them
-// unwrapped again.
+// wraps its lines at the width its text area has when wrapping starts; once
+// no such line is left it shows them unwrapped again.
 constexpr int LongLineColumns = 4000;
 
 // Starts watching the editor's buffer; call once the buffer is attached.

@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "ClipboardHandover.h"
+#include "CodeEditor.h"
 #include "LargeSelection.h"
 #include "LongLines.h"
 #include "MemoryHeadroom.h"
@@ -110,7 +111,7 @@ void wMain::createComponents() {
   topBar->resizable(spacer);
 
   Fl_Group* editorFrame = new Fl_Group(5, 30, 290, 365);
-  codeEditor = new Fl_Text_Editor(5, 30, 290, 365);
+  codeEditor = new CodeEditor(5, 30, 290, 365);
   codeEditor->textfont(FL_COURIER);
   codeEditor->textsize(11);
   codeBuffer = new Fl_Text_Buffer();

@@ -15,6 +15,7 @@
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
+#include <FL/Fl_Valuator.H>
 #include <FL/x.H>
 
 #include <X11/Xutil.h>
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -255,6 +257,96 @@ TEST_F(LargeInputTest, VeryLongLinesAreWrappedWhileTheyLastAndNeverBlank) {
   EXPECT_LT(InkRows(), 20);
   ClickConvert();
   EXPECT_EQ(ReadClipboard(), Expected("short<line>"));
+}
+
+TEST_F(LargeInputTest, ALongLineFollowsTheCursorWithItsRowsWhereTheEditorPutsThem) {
+  // Code minified into one line of a megabyte, with spaces to wrap at.
+  std::string code = CodeOfSize(1 << 20);
+  for (char& c : code)
+    c = c == '\n' ? ' ' : c;
+  OfferOnClipboard(code);
+  PasteAndWait(code.size());
+  ASSERT_TRUE(BufferText(app->codeBuffer) == code);
+
+  Fl_Text_Editor* editor = app->codeEditor;
+  // Rows of the whole text by the editor's own count from the top, less the
+  // range of its vertical scrollbar, which the editor keeps from the rows
+  // each change adds and removes: the same at every step of one size.
+  auto rowsBeyondScrollRange = [&] {
+    const Fl_Valuator* bar = static_cast<Fl_Valuator*>(editor->child(0));
+    return editor->count_lines(0, app->codeBuffer->length(), true) -
+           static_cast<int>(bar->maximum() - bar->minimum());
+  };
+  const int beyond = rowsBeyondScrollRange();
+  // The cursor is shown, and the rows around it start where the editor's own
+  // count from the line's beginning says: the row above begins at the left
+  // edge one row higher, and the character before it ends the row above that.
+  auto expectCursorShownOnItsRow = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const int cursor = editor->insert_position();
+    int x = 0, y = 0;
+    ASSERT_TRUE(editor->position_to_xy(cursor, &x, &y));
+    const int rowStart = editor->line_start(cursor);
+    int startX = 0, startY = 0;
+    ASSERT_TRUE(editor->position_to_xy(rowStart, &startX, &startY));
+    EXPECT_EQ(startY, y);
+    if (rowStart > 0) {
+      const int above = editor->rewind_lines(cursor, 1);
+      int aboveX = 0, aboveY = 0;
+      ASSERT_TRUE(editor->position_to_xy(above, &aboveX, &aboveY));
+      EXPECT_LT(aboveY, y);
+      EXPECT_EQ(aboveX, startX);
+      int beforeX = 0, beforeY = 0;
+      if (above > 0 && editor->position_to_xy(above - 1, &beforeX, &beforeY)) {
+        EXPECT_LT(beforeY, aboveY);
+      }
+    }
+    EXPECT_GT(InkRows(), 10);
+  };
+
+  expectCursorShownOnItsRow("after the paste");
+  std::string text = code;
+  auto append = [](const char* tail) { return [tail](std::string& t) { t += tail; }; };
+  struct Step {
+    const char* name;
+    std::vector<std::string> keys;
+    std::function<void(std::string&)> edit;
+  };
+  const Step steps[] = {
+      {"a letter at the end", {"ctrl+End", "x"}, append("x")},
+      {"Ctrl+End from the top", {"ctrl+Home", "ctrl+End"}, append("")},
+      {"a letter after coming back", {"ctrl+Home", "Next", "Next", "ctrl+End", "y"}, append("y")},
+      {"Ctrl+End at the end", {"ctrl+End", "ctrl+End"}, append("")},
+      {"Ctrl+Home", {"ctrl+Home"}, append("")},
+      {"a letter at the top", {"ctrl+Home", "w"}, [](std::string& t) { t.insert(0, "w"); }},
+      {"Delete at the top",
+       {"ctrl+Home", "Delete", "Delete"},
+       [](std::string& t) { t.erase(0, 2); }},
+      {"back to the end", {"ctrl+End"}, append("")},
+  };
+  for (const Step& step : steps) {
+    Keys(step.keys);
+    step.edit(text);
+    expectCursorShownOnItsRow(step.name);
+    EXPECT_EQ(rowsBeyondScrollRange(), beyond) << step.name;
+  }
+  EXPECT_TRUE(BufferText(app->codeBuffer) == text);
+
+  X({"xdotool", "windowsize", xid, "400", "500"});
+  Settle();
+  expectCursorShownOnItsRow("wider and taller");
+  X({"xdotool", "windowsize", xid, "300", "400"});
+  Settle();
+  expectCursorShownOnItsRow("back to the first size");
+
+  ClickConvert();
+  const std::string converted = Expected(text);
+  EXPECT_TRUE(BufferText(app->codeBuffer) == converted);
+  EXPECT_TRUE(ReadClipboard() == converted);
+  Click(InEditor);
+  Keys({"ctrl+End", "z"});
+  expectCursorShownOnItsRow("a letter after Convert");
+  EXPECT_TRUE(BufferText(app->codeBuffer) == converted + "z");
 }
 
 TEST_F(LargeInputTest, HundredPressesGrowTheTextByTheRulesAndMemoryStaysLevel) {

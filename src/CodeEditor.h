@@ -1,0 +1,48 @@
+#pragma once
+
+#include <FL/Fl_Text_Editor.H>
+
+#include <vector>
+
+// The program's text editor: FLTK's, with changes that keep a wrapped line
+// of megabytes cheap to show (see LongLines.h for when the editor wraps).
+//
+// FLTK 1.3 finds where a wrapped row starts by counting the rows of its whole
+// line from the line's beginning, a cost that grows with the line. It does
+// so each time the view follows the cursor down (every key typed on the last
+// rows, and the end of the text is always there), and twice for every row
+// it scrolls up, as when a taller editor shows the text's end and FLTK fills
+// the new rows. So here the view follows the cursor down by counting rows on
+// from the last one shown, the rows that a taller editor shows below the
+// text's end are filled from the rows the view passed on its way down,
+// Ctrl+End moves the view the same way, and character widths are measured
+// once per font and size instead of once per use.
+//
+// Before every change to wrapped text FLTK also counts the rows from the
+// changed place to the end of its line, so that a letter typed at the top
+// of a long line costs a walk over all of it. That count is only needed
+// where the text has highlighting styles, which this editor never has:
+// without it FLTK counts the rows a change removed afterwards, from the rows
+// in view, as it does for text that is not wrapped.
+class CodeEditor : public Fl_Text_Editor {
+public:
+  CodeEditor(int x, int y, int w, int h);
+  ~CodeEditor() override;
+  CodeEditor(const CodeEditor&) = delete;
+  CodeEditor& operator=(const CodeEditor&) = delete;
+  void resize(int x, int y, int w, int h) override;
+
+private:
+  void MeasureDeletedRowsAfterwards();
+  static int CtrlEnd(int key, Fl_Text_Editor* editor);
+  static void ForgetRows(int, int, int, int, const char*, void* editor);
+  bool FollowCursorDown();
+  void ShowRowsAbove(int extra);
+
+  // Starts of the rows just above the view, nearest first, as the view last
+  // passed them going down; they hold while the text and the view's top do.
+  std::vector<int> rowsAbove;
+  int rowsAboveTop = -1;
+  Fl_Text_Buffer* watched = nullptr;
+  Fl_Text_Buffer* measuredAfterwards = nullptr;
+};
