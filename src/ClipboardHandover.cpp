@@ -1,5 +1,6 @@
 #include "ClipboardHandover.h"
 
+#include "FltkSelectionState.h"
 #include "SelectionAtoms.h"
 
 #include <FL/Fl.H>
@@ -8,14 +9,6 @@
 #include <X11/Xatom.h>
 
 #include <chrono>
-
-// FLTK 1.3's record of the text this program owns on X11; it keeps it nowhere
-// else.
-extern char* fl_selection_buffer[2];
-extern int fl_selection_length[2];
-extern const char* fl_selection_type[2];
-extern char fl_i_own_selection[2];
-extern Window fl_message_window;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "PasteReceiver.h"
 
+#include "FltkSelectionState.h"
 #include "SelectionAtoms.h"
 #include "SelectionText.h"
 #include "TransferNotice.h"
@@ -15,10 +16,6 @@
 #include <algorithm>
 #include <climits>
 #include <string>
-
-// The widget the toolkit was asked to paste into; the toolkit keeps it
-// nowhere else, and FLTK 1.3 is a finished series, so the name stays.
-extern Fl_Widget* fl_selection_requestor;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "ResultServer.h"
 
+#include "FltkSelectionState.h"
 #include "LargeSelection.h"
 #include "SelectionAtoms.h"
 
@@ -14,15 +15,6 @@
 #include <string>
 #include <unordered_set>
 #include <vector>
-
-// The toolkit's own selection state on X11. The text this program owns is
-// kept nowhere else, and FLTK 1.3 is a finished series, so these names stay
-// as they are.
-extern char* fl_selection_buffer[2];
-extern int fl_selection_length[2];
-extern const char* fl_selection_type[2];
-extern char fl_i_own_selection[2];
-extern Window fl_message_window;
 
 namespace {
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Expected.h"
+#include "HeapInUse.h"
 #include "LargeSelection.h"
 #include "LongLines.h"
 #include "Process.h"
@@ -31,13 +32,6 @@
 #include <thread>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-// From the sanitizer's allocator interface, whose header GCC does not ship.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -62,14 +56,6 @@ std::string Filler(std::size_t size) {
   for (std::size_t i = 79; i < size; i += 80)
     text[i] = '\n';
   return text;
-}
-
-std::size_t HeapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  return mallinfo2().uordblks;
-#endif
 }
 
 class LargeInputTest : public WindowTest {

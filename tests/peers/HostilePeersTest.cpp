@@ -1,6 +1,7 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "HeapInUse.h"
 #include "LargeSelection.h"
 #include "ReferenceFragment.h"
 #include "SelectionPeers.h"
@@ -21,26 +22,9 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-// From the sanitizer's allocator interface, whose header GCC does not ship.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
-#endif
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Large blocks live outside the heap's arenas; both count.
-std::size_t HeapInUse() {
-#if defined(__SANITIZE_ADDRESS__)
-  return __sanitizer_get_current_allocated_bytes();
-#else
-  const struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
-#endif
-}
 
 std::size_t AvailableMemory() {
   std::ifstream meminfo("/proc/meminfo");

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -59,11 +60,11 @@ void SendCloseRequest(unsigned long xid) {
   XCloseDisplay(display);
 }
 
-std::vector<std::pair<unsigned long, unsigned long>> NetWmIconSizes(unsigned long xid) {
-  std::vector<std::pair<unsigned long, unsigned long>> sizes;
+std::vector<std::vector<unsigned long>> NetWmIcons(unsigned long xid) {
+  std::vector<std::vector<unsigned long>> icons;
   Display* display = XOpenDisplay(nullptr);
   if (!display)
-    return sizes;
+    return icons;
   Atom type;
   int format;
   unsigned long count, after;
@@ -74,10 +75,17 @@ std::vector<std::pair<unsigned long, unsigned long>> NetWmIconSizes(unsigned lon
     // Format-32 items arrive as longs: width, height, then width * height pixels.
     const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
     for (unsigned long i = 0; i + 1 < count; i += 2 + items[i] * items[i + 1])
-      sizes.emplace_back(items[i], items[i + 1]);
+      icons.emplace_back(items + i, items + std::min(count, i + 2 + items[i] * items[i + 1]));
   }
   if (data)
     XFree(data);
   XCloseDisplay(display);
+  return icons;
+}
+
+std::vector<std::pair<unsigned long, unsigned long>> NetWmIconSizes(unsigned long xid) {
+  std::vector<std::pair<unsigned long, unsigned long>> sizes;
+  for (const std::vector<unsigned long>& icon : NetWmIcons(xid))
+    sizes.emplace_back(icon[0], icon[1]);
   return sizes;
 }

@@ -22,6 +22,8 @@ private:
 // as a desktop's close button does.
 void SendCloseRequest(unsigned long xid);
 
-// Width and height of each picture in the window's _NET_WM_ICON, read over a
-// connection of our own as a window manager or task bar would.
+// The pictures in the window's _NET_WM_ICON, each its width, its height and
+// its ARGB pixels, read over a connection of our own as a window manager or
+// task bar would; and the width and height of each.
+std::vector<std::vector<unsigned long>> NetWmIcons(unsigned long xid);
 std::vector<std::pair<unsigned long, unsigned long>> NetWmIconSizes(unsigned long xid);

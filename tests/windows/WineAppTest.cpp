@@ -86,29 +86,6 @@ TEST(WineApp, CloseRequestEndsTheProgramWithStatusZero) {
   EXPECT_EQ(app.Close(), 0);
 }
 
-// The pictures of the window's _NET_WM_ICON, as a task bar reads them.
-std::vector<std::vector<unsigned long>> NetWmIcons(unsigned long xid) {
-  std::vector<std::vector<unsigned long>> icons;
-  Display* display = XOpenDisplay(nullptr);
-  if (!display)
-    return icons;
-  Atom type;
-  int format;
-  unsigned long count, after;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(display, xid, XInternAtom(display, "_NET_WM_ICON", False), 0, 1L << 24,
-                         False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
-      data && format == 32) {
-    const unsigned long* items = reinterpret_cast<const unsigned long*>(data);
-    for (unsigned long i = 0; i + 1 < count; i += 2 + items[i] * items[i + 1])
-      icons.emplace_back(items + i, items + std::min(count, i + 2 + items[i] * items[i + 1]));
-  }
-  if (data)
-    XFree(data);
-  XCloseDisplay(display);
-  return icons;
-}
-
 TEST(WineApp, WindowShowsTheProgramsOwnIcon) {
   WineApp app;
   std::vector<std::vector<unsigned long>> icons;
