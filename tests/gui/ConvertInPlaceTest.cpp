@@ -83,6 +83,10 @@ TEST(ConvertInPlace, WhereverTheGapIsConvertGivesTheWholeTextAndUndoesInOneStep)
       Fl::wait(0.01);
     edit.apply(app.codeBuffer);
     fl_w_cb(app.convertButton, &app);
+    // As from the event loop, which sends the clipboard's new owner to the
+    // server right after the callback returns; a reader started before that
+    // would find no owner at all.
+    Fl::flush();
     EXPECT_EQ(BufferText(app.codeBuffer), Escaped(Code));
     EXPECT_EQ(ReadClipboard(), Escaped(Code));
 
