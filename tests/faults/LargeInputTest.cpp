@@ -66,16 +66,6 @@ protected:
     Click(InEditor); // into the editor
   }
 
-  void Settle() {
-    for (const Clock::time_point end = Clock::now() + std::chrono::milliseconds(200);
-         Clock::now() < end;)
-      Pump();
-    Fl::flush();
-  }
-  void Click(WindowPoint at) {
-    X(ClickCommand(xid, at));
-    Settle();
-  }
   void Keys(const std::vector<std::string>& keys) {
     X(KeysCommand(keys, 30));
     Settle();

@@ -79,16 +79,6 @@ protected:
     WindowTest::TearDown();
   }
 
-  void Settle(int milliseconds = 200) {
-    for (const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
-         Clock::now() < end;)
-      Pump();
-    Fl::flush();
-  }
-  void Click(WindowPoint at) {
-    X(ClickCommand(xid, at));
-    Settle();
-  }
   void Keys(const std::vector<std::string>& keys) { X(KeysCommand(keys, 30)); }
   void Paste() {
     Click(InEditor);

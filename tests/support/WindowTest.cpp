@@ -8,6 +8,7 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/x.H>
 
+#include <chrono>
 #include <cstdlib>
 
 void Pump() {
@@ -46,6 +47,18 @@ void WindowTest::SetUp() {
     Fl::wait(0.01);
   Fl::flush();
   xid = std::to_string(fl_xid(app->mainWindow));
+}
+
+void WindowTest::Settle(int milliseconds) {
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+       std::chrono::steady_clock::now() < end;)
+    Pump();
+  Fl::flush();
+}
+
+void WindowTest::Click(WindowPoint at) {
+  X(ClickCommand(xid, at));
+  Settle();
 }
 
 void WindowTest::TearDown() {

@@ -3,6 +3,7 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "XInput.h"
 #include "wMain.h"
 
 #include <memory>
@@ -30,6 +31,11 @@ protected:
   static void SetUpTestSuite();
   void SetUp() override;
   void TearDown() override;
+
+  // Lets the window handle what comes for `milliseconds`, then draws.
+  void Settle(int milliseconds = 200);
+  // A real click at a point of the window, then settles.
+  void Click(WindowPoint at);
 
   std::unique_ptr<wMain> app;
   std::string xid;
