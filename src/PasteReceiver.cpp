@@ -102,7 +102,33 @@ void Abandon(const std::string& why) {
 
 void TooLarge() {
   Abandon(Subject() + " is larger than the editor can hold (" + std::to_string(current.room >> 20) +
-          " MB); nothing was " + Verb() + ".");
+          " MiB); nothing was " + Verb() + ".");
+}
+
+void NotHandedOver() {
+  Abandon("The program holding the text did not hand it over; nothing was " + Verb() + ".");
+}
+
+// A new paste or drop ends one that has not finished.
+void DropUnfinished() {
+  if (current.active)
+    Abandon("Another paste or drop began before the earlier text had arrived; the earlier one "
+            "was left out.");
+}
+
+// Starts a paste or a drop whose text comes to `window`'s `property`.
+void Begin(bool isDrop, Window window, Atom selection, Atom target, Atom property, Time time) {
+  DropUnfinished();
+  Forget();
+  current.active = true;
+  current.drop = isDrop;
+  current.window = window;
+  current.selection = selection;
+  current.target = target;
+  current.property = property;
+  current.time = time;
+  current.room = RoomIn(fl_selection_requestor);
+  current.lastStep = TransferClock::now();
 }
 
 void Deliver(std::string& text) {
@@ -198,7 +224,7 @@ void ReceivePiece() {
 // The owner's answer to the request for the text itself.
 void TakeAnswer(const XSelectionEvent& answer) {
   if (answer.property == None) {
-    Abandon("The program holding the text did not hand it over; nothing was " + Verb() + ".");
+    NotHandedOver();
     return;
   }
   Atom type = None;
@@ -210,7 +236,7 @@ void TakeAnswer(const XSelectionEvent& answer) {
       type == None) {
     if (data)
       XFree(data);
-    Abandon("The program holding the text did not hand it over; nothing was " + Verb() + ".");
+    NotHandedOver();
     return;
   }
   if (type == Names().incr) {
@@ -258,9 +284,7 @@ Atom ChooseTarget(const Atom* targets, unsigned long count) {
 bool StartPaste(const XSelectionEvent& reply) {
   if (Fl::e_clipboard_type != Fl::clipboard_plain_text)
     return false;
-  if (current.active)
-    Abandon("Another paste or drop began before the earlier text had arrived; the earlier one "
-            "was left out.");
+  DropUnfinished();
   if (reply.property == None)
     return false;
 
@@ -280,15 +304,8 @@ bool StartPaste(const XSelectionEvent& reply) {
 
   static unsigned long serial = 0;
   const std::string name = "VORNFLTK_PASTE_" + std::to_string(++serial);
-  Forget();
-  current.active = true;
-  current.window = reply.requestor;
-  current.selection = reply.selection;
-  current.target = chosen;
-  current.property = XInternAtom(fl_display, name.c_str(), False);
-  current.time = fl_event_time;
-  current.room = RoomIn(fl_selection_requestor);
-  current.lastStep = TransferClock::now();
+  Begin(false, reply.requestor, reply.selection, chosen,
+        XInternAtom(fl_display, name.c_str(), False), fl_event_time);
   XConvertSelection(fl_display, current.selection, current.target, current.property, current.window,
                     current.time);
   XFlush(fl_display);
@@ -337,19 +354,7 @@ bool OnDropAnswer(const XSelectionEvent& event) {
     drop.pending = false;
     return false;
   }
-  if (current.active)
-    Abandon("Another paste or drop began before the earlier text had arrived; the earlier one "
-            "was left out.");
-  Forget();
-  current.active = true;
-  current.drop = true;
-  current.window = event.requestor;
-  current.selection = event.selection;
-  current.target = event.target;
-  current.property = event.property;
-  current.time = event.time;
-  current.room = RoomIn(fl_selection_requestor);
-  current.lastStep = TransferClock::now();
+  Begin(true, event.requestor, event.selection, event.target, event.property, event.time);
   TakeAnswer(event);
   return true;
 }
@@ -357,9 +362,7 @@ bool OnDropAnswer(const XSelectionEvent& event) {
 bool OnDrop(const XClientMessageEvent& message) {
   if (message.message_type != Names().xdndDrop || !fl_find(message.window))
     return false;
-  if (current.active)
-    Abandon("Another paste or drop began before the earlier text had arrived; the earlier one "
-            "was left out.");
+  DropUnfinished();
   drop = Drop{true, static_cast<Window>(message.data.l[0]), message.window,
               static_cast<Time>(message.data.l[2])};
   return false;
@@ -399,7 +402,7 @@ bool GiveUpStalledPaste(TransferClock::time_point now) {
       Abandon(Subject() + " stopped arriving after " + std::to_string(current.text.size()) +
               " bytes; nothing was " + Verb() + ".");
     else
-      Abandon("The program holding the text did not hand it over; nothing was " + Verb() + ".");
+      NotHandedOver();
   }
   return current.active;
 }
