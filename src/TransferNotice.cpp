@@ -14,7 +14,6 @@ void Show(void*) {
   const std::string message = std::move(waiting);
   waiting.clear();
   showing = true;
-  fl_message_font(FL_FREE_FONT, 11);
   fl_message("%s", message.c_str());
   showing = false;
   if (!waiting.empty())

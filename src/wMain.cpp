@@ -181,7 +181,6 @@ void wMain::WidgetCallback(Fl_Widget* widget) {
 
   // The editor and the toolkit's clipboard count bytes in an int.
   if (size > static_cast<std::size_t>(INT_MAX)) {
-    fl_message_font(FL_FREE_FONT, 11);
     fl_message("The result of %d MiB is too large for the editor and the clipboard; the code "
                "was left as it is.",
                static_cast<int>(size >> 20));
@@ -192,7 +191,6 @@ void wMain::WidgetCallback(Fl_Widget* widget) {
   // and the clipboard's copy can all be had.
   const std::unique_ptr<char[]> result(new (std::nothrow) char[size + 1]);
   if (!result || !HasRoomToReplaceAndCopy(static_cast<std::size_t>(length), size)) {
-    fl_message_font(FL_FREE_FONT, 11);
     fl_message("There is not enough memory to convert the code into its result of %.1f MiB; "
                "the code and the clipboard were left as they are.",
                static_cast<double>(size) / (1 << 20));
