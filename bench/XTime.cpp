@@ -49,6 +49,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -99,6 +100,28 @@ int WaitFor(pid_t pid) {
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Reads the clipboard's UTF-8 text as another program pastes it, through
+// xclip, handing each chunk to `take` as it comes; returns xclip's status.
+int ReadClipboard(const std::function<void(const char*, std::size_t)>& take) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0)
+    Fail("pipe failed");
+  const pid_t reader =
+      Spawn({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}, pipeFds[1]);
+  close(pipeFds[1]);
+  std::vector<char> chunk(1 << 20);
+  for (;;) {
+    const ssize_t n = read(pipeFds[0], chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    take(chunk.data(), static_cast<std::size_t>(n));
+  }
+  close(pipeFds[0]);
+  return WaitFor(reader);
 }
 
 // User plus system time of the process, in clock ticks.
@@ -193,28 +216,13 @@ int Click(pid_t pid, const std::string& window, const std::string& x, const std:
   }
   const double ownedMs = MillisecondsSince(start);
 
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0)
-    Fail("pipe failed");
-  const pid_t reader =
-      Spawn({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}, pipeFds[1]);
-  close(pipeFds[1]);
   std::size_t received = 0;
   bool same = true;
-  std::vector<char> chunk(1 << 20);
-  for (;;) {
-    const ssize_t n = read(pipeFds[0], chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    if (received + static_cast<std::size_t>(n) > expected.size() ||
-        std::memcmp(expected.data() + received, chunk.data(), static_cast<std::size_t>(n)) != 0)
+  const int readerStatus = ReadClipboard([&](const char* data, std::size_t n) {
+    if (received + n > expected.size() || std::memcmp(expected.data() + received, data, n) != 0)
       same = false;
-    received += static_cast<std::size_t>(n);
-  }
-  close(pipeFds[0]);
-  const int readerStatus = WaitFor(reader);
+    received += n;
+  });
   const double totalMs = MillisecondsSince(start);
   if (WaitFor(release) != 0)
     Fail("xdotool failed");
@@ -333,23 +341,10 @@ int Presses(pid_t pid, int count, const std::string& expectedFile) {
   }
   const double ms = MillisecondsSince(last);
 
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0)
-    Fail("pipe failed");
-  const pid_t reader =
-      Spawn({"xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING"}, pipeFds[1]);
-  close(pipeFds[1]);
   std::string copied;
-  std::vector<char> chunk(1 << 20);
-  for (ssize_t got; (got = read(pipeFds[0], chunk.data(), chunk.size())) != 0;) {
-    if (got < 0 && errno == EINTR)
-      continue;
-    if (got < 0)
-      break;
-    copied.append(chunk.data(), static_cast<std::size_t>(got));
-  }
-  close(pipeFds[0]);
-  if (WaitFor(reader) != 0 || copied != ReadFile(expectedFile))
+  const int readerStatus =
+      ReadClipboard([&](const char* data, std::size_t n) { copied.append(data, n); });
+  if (readerStatus != 0 || copied != ReadFile(expectedFile))
     Fail("after " + n + " presses the clipboard holds " + std::to_string(copied.size()) +
          " bytes, not the expected result");
   std::printf("%.1f\n", ms);
