@@ -1,6 +1,8 @@
 #include "CodeEditor.h"
 
 #include "CachedWidthDriver.h"
+#include "StoredText.h"
+#include "WrapLayout.h"
 
 #include <FL/Fl.H>
 
@@ -13,6 +15,21 @@ namespace {
 // Enough for an editor made taller by a screen's height at once.
 constexpr std::size_t RowsKeptAbove = 256;
 
+// A change of fewer bytes costs FLTK's own handler little, even in a long
+// line, since it counts rows only until they meet the rows in view again.
+constexpr long long LargeChange = 64 << 10;
+
+// What the display keeps in its cursor hint when there is none.
+constexpr int NoCursorHint = -1;
+
+TextPieces WholeText(const Fl_Text_Buffer& buffer) {
+  const SplitText stored = StoredText(buffer);
+  TextPieces text;
+  text.Append(stored.head);
+  text.Append(stored.tail);
+  return text;
+}
+
 } // namespace
 
 CodeEditor::CodeEditor(int x, int y, int w, int h) : Fl_Text_Editor(x, y, w, h) {
@@ -24,19 +41,137 @@ CodeEditor::CodeEditor(int x, int y, int w, int h) : Fl_Text_Editor(x, y, w, h) 
 CodeEditor::~CodeEditor() {
   if (watched && watched == buffer())
     watched->remove_modify_callback(ForgetRows, this);
-  // The display's destructor removes its callback and complains if it is
+  // The display's destructor removes its callbacks and complains if they are
   // not there.
-  if (measuredAfterwards && measuredAfterwards == buffer())
-    measuredAfterwards->add_predelete_callback(buffer_predelete_cb, this);
+  if (takenOver && takenOver == buffer()) {
+    takenOver->remove_modify_callback(BufferModified, this);
+    takenOver->add_modify_callback(buffer_modified_cb, this);
+    takenOver->add_predelete_callback(buffer_predelete_cb, this);
+  }
 }
 
 // Attaching a buffer gives it the display's callbacks and then resizes the
-// display, which is where this finds the new buffer.
-void CodeEditor::MeasureDeletedRowsAfterwards() {
-  if (!buffer() || measuredAfterwards == buffer() || mStyleBuffer)
+// display, which is where this finds the new buffer. The display's handler
+// was the last one added, so this one takes its place among the buffer's.
+void CodeEditor::TakeOverBufferCallbacks() {
+  if (!buffer() || takenOver == buffer() || mStyleBuffer)
     return;
   buffer()->remove_predelete_callback(buffer_predelete_cb, this);
-  measuredAfterwards = buffer();
+  buffer()->remove_modify_callback(buffer_modified_cb, this);
+  buffer()->add_modify_callback(BufferModified, this);
+  takenOver = buffer();
+}
+
+WrapLayout CodeEditor::Layout() const {
+  return WrapLayout(mWrapMarginPix != 0 ? mWrapMarginPix : text_area.w, textfont(), textsize(),
+                    static_cast<int>(col_to_x(buffer()->tab_distance())));
+}
+
+void CodeEditor::BufferModified(int pos, int inserted, int deleted, int restyled,
+                                const char* deletedText, void* editor) {
+  CodeEditor* self = static_cast<CodeEditor*>(editor);
+  if (self->mContinuousWrap && !self->mStyleBuffer && self->mLineStarts &&
+      self->mNVisibleLines > 0 && static_cast<long long>(inserted) + deleted >= LargeChange)
+    self->ShowLargeChange(pos, inserted, deleted, deletedText);
+  else
+    buffer_modified_cb(pos, inserted, deleted, restyled, deletedText, editor);
+}
+
+// What FLTK's handler does for a change of wrapped text, with the rows of the
+// changed lines laid out once by WrapLayout. The view keeps its top row
+// where the change leaves it alone; where the change takes it, the view
+// keeps its row number, as FLTK's does, and shows no empty rows at its
+// bottom while rows of the change lie above it.
+void CodeEditor::ShowLargeChange(int pos, int inserted, int deleted, const char* deletedText) {
+  const Fl_Text_Buffer& text = *buffer();
+  const int length = text.length();
+  const int oldLength = length - inserted + deleted;
+  const WrapLayout layout = Layout();
+  const TextPieces now = WholeText(text);
+
+  // Only the rows of the lines the change touches can differ.
+  const int from = now.FindBackward('\n', 0, pos) + 1;
+  const int lineBreak = now.Find('\n', pos + inserted);
+  const int to = lineBreak < 0 ? length : lineBreak + 1;
+  const int oldTo = to - inserted + deleted;
+  std::vector<int> rows;
+  const int breaks = layout.CountBreaks(now.Range(from, to), rows);
+
+  // The same lines as they read before the change.
+  std::vector<int> oldRows;
+  int oldBreaks = 0;
+  const bool whole = from == 0 && to == length;
+  if (!whole) {
+    TextPieces before = now.Range(from, pos);
+    before.Append(
+        {deletedText ? deletedText : "", deletedText ? static_cast<std::size_t>(deleted) : 0});
+    const TextPieces after = now.Range(pos + inserted, to);
+    for (int at = 0; at < after.size();) {
+      const std::string_view piece = after.From(at);
+      before.Append(piece);
+      at += static_cast<int>(piece.size());
+    }
+    oldBreaks = layout.CountBreaks(before, oldRows);
+  }
+  // A whole-text count is FLTK's own: every break, and a last row with text.
+  if (whole)
+    mNBufferLines = breaks + (rows.back() < length ? 1 : 0);
+  else
+    mNBufferLines += breaks - oldBreaks;
+
+  const int delta = inserted - deleted;
+  const int rowsInView = mNVisibleLines;
+  if (oldTo <= mFirstChar && oldTo < oldLength) {
+    mFirstChar += delta;
+    mLastChar += delta;
+    for (int i = 0; i < rowsInView; ++i) {
+      if (mLineStarts[i] != -1)
+        mLineStarts[i] += delta;
+    }
+    mTopLineNum += breaks - oldBreaks;
+  } else if (from <= mLastChar) {
+    const bool topChanged = mFirstChar >= from;
+    int rowOfFrom = 1;
+    if (topChanged) {
+      if (!whole) {
+        const auto passed = std::upper_bound(oldRows.begin(), oldRows.end(), mFirstChar - from);
+        rowOfFrom = std::max(1, mTopLineNum - static_cast<int>(passed - oldRows.begin() - 1));
+      }
+      const int row = std::clamp(mTopLineNum - rowOfFrom, 0, breaks);
+      mFirstChar = from + rows[static_cast<std::size_t>(row)];
+      mTopLineNum = rowOfFrom + row;
+    }
+    calc_line_starts(0, rowsInView);
+    calc_last_char();
+    if (topChanged) {
+      int empty = 0;
+      while (empty < rowsInView && mLineStarts[rowsInView - 1 - empty] == -1)
+        ++empty;
+      const int up = std::min(empty - 1, mTopLineNum - rowOfFrom);
+      if (up > 0) {
+        mTopLineNum -= up;
+        mFirstChar = from + rows[static_cast<std::size_t>(mTopLineNum - rowOfFrom)];
+        calc_line_starts(0, rowsInView);
+        calc_last_char();
+      }
+    }
+  }
+  // Without this the resize below would scroll back to the old row number.
+  mTopLineNumHint = mTopLineNum;
+
+  mCursorPreferredXPos = -1;
+  if (mCursorToHint != NoCursorHint) {
+    mCursorPos = mCursorToHint;
+    mCursorToHint = NoCursorHint;
+  } else if (mCursorPos > pos) {
+    mCursorPos = mCursorPos < pos + deleted ? pos : mCursorPos + delta;
+  }
+  if (maintaining_absolute_top_line_number())
+    reset_absolute_top_line_number();
+
+  resize(x(), y(), w(), h());
+  if (visible_r())
+    damage(FL_DAMAGE_EXPOSE);
 }
 
 void CodeEditor::ForgetRows(int, int, int, int, const char*, void* editor) {
@@ -44,7 +179,7 @@ void CodeEditor::ForgetRows(int, int, int, int, const char*, void* editor) {
 }
 
 void CodeEditor::resize(int x, int y, int w, int h) {
-  MeasureDeletedRowsAfterwards();
+  TakeOverBufferCallbacks();
   // show_insert_position() asks for the view to follow the cursor through a
   // resize to the same size.
   const bool sameSize = x == this->x() && y == this->y() && w == this->w() && h == this->h();
@@ -89,6 +224,8 @@ bool CodeEditor::FollowCursorDown() {
 
   // Starts of the rows passed, by row number from the top row: those of the
   // view, then the last `kept` of the walk.
+  const WrapLayout layout = Layout();
+  const TextPieces text = WholeText(*buffer());
   const int kept = rows + RowsKeptAbove;
   std::vector<int> walked(static_cast<std::size_t>(kept));
   auto at = [&](int row) -> int& { return walked[static_cast<std::size_t>(row % kept)]; };
@@ -96,8 +233,8 @@ bool CodeEditor::FollowCursorDown() {
   int row = rows - 1;
   at(row) = mLineStarts[row];
   for (;;) {
-    int end = 0, next = 0;
-    find_line_end(at(row), true, &end, &next);
+    int end = 0;
+    const int next = layout.NextRow(text, at(row), &end);
     if (next <= at(row) || cursor < next || next >= length) {
       // After a final line break the text's end is a row of its own.
       if (cursor == length && end < length && next >= length && at(row) < length) {

@@ -4,6 +4,9 @@
 
 #include <vector>
 
+class TextPieces;
+class WrapLayout;
+
 // The program's text editor: FLTK's, with changes that keep a wrapped line
 // of megabytes cheap to show (see LongLines.h for when the editor wraps).
 //
@@ -24,6 +27,13 @@
 // where the text has highlighting styles, which this editor never has:
 // without it FLTK counts the rows a change removed afterwards, from the rows
 // in view, as it does for text that is not wrapped.
+//
+// The rows the view walks over, and those of a large change (a paste, a
+// Convert, its undo), are laid out by WrapLayout, which gives FLTK's rows
+// without asking for every character's width: a large change of wrapped
+// text is taken here from FLTK's own handler, which would count the rows of
+// both the new and the replaced text that way, and then count again from
+// the text's start to find the top of the view.
 class CodeEditor : public Fl_Text_Editor {
 public:
   CodeEditor(int x, int y, int w, int h);
@@ -33,7 +43,11 @@ public:
   void resize(int x, int y, int w, int h) override;
 
 private:
-  void MeasureDeletedRowsAfterwards();
+  void TakeOverBufferCallbacks();
+  static void BufferModified(int pos, int inserted, int deleted, int restyled,
+                             const char* deletedText, void* editor);
+  void ShowLargeChange(int pos, int inserted, int deleted, const char* deletedText);
+  WrapLayout Layout() const;
   static int CtrlEnd(int key, Fl_Text_Editor* editor);
   static void ForgetRows(int, int, int, int, const char*, void* editor);
   bool FollowCursorDown();
@@ -44,5 +58,5 @@ private:
   std::vector<int> rowsAbove;
   int rowsAboveTop = -1;
   Fl_Text_Buffer* watched = nullptr;
-  Fl_Text_Buffer* measuredAfterwards = nullptr;
+  Fl_Text_Buffer* takenOver = nullptr;
 };

@@ -1,0 +1,143 @@
+// GoogleTest first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "CachedWidthDriver.h"
+#include "WrapLayout.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
+#include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// FLTK's display with its own row finder in reach, in the program's font.
+class Display : public Fl_Text_Display {
+public:
+  explicit Display(Fl_Text_Buffer* text) : Fl_Text_Display(0, 0, 300, 400) {
+    textfont(FL_COURIER);
+    textsize(11);
+    buffer(text);
+  }
+  int NextRow(int start, int* end) const {
+    int next = 0;
+    find_line_end(start, true, end, &next);
+    return next;
+  }
+  WrapLayout Layout(int rowWidth) const {
+    return WrapLayout(rowWidth, textfont(), textsize(),
+                      static_cast<int>(col_to_x(buffer()->tab_distance())));
+  }
+};
+
+std::string Repeat(const std::string& unit, std::size_t size) {
+  std::string text;
+  while (text.size() < size)
+    text += unit;
+  return text;
+}
+
+struct Case {
+  const char* name;
+  std::string text;
+  // FLTK's count of a whole line starts each row after a wrap with the width
+  // of the previous row's first character, not its own: with characters of
+  // other widths it disagrees with FLTK's own rows.
+  bool oneWidth = true;
+};
+
+std::vector<Case> Cases() {
+  return {
+      {"code with blanks", Repeat("if (a < b && c > d) x = y / 2; // note ", 5000)},
+      {"no blank at all", Repeat("&amp;amp;amp;lt;", 5000)},
+      {"tabs, some at row starts", Repeat("\tint\tx;\t\t// c\t", 3000)},
+      {"UTF-8 without blanks", Repeat("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80x", 3000), false},
+      {"broken UTF-8", Repeat("ab\xE2q\xE0\n\x80\x81 \xFF\xC3", 2000) + "\xE2", false},
+      {"control bytes", Repeat("a\x01\x1F\x7F b\rc", 3000)},
+      {"short lines, empty lines, blanks at the end", Repeat("x y\n\n   \nword \n", 2000)},
+      {"long blank runs", Repeat("word" + std::string(300, ' '), 100)},
+  };
+}
+
+// Splits a text into three pieces at uneven places, as a gap might, or
+// inside a character, as no gap does.
+TextPieces Pieces(const std::string& text, std::size_t first, std::size_t second) {
+  const std::string_view all(text);
+  TextPieces pieces;
+  pieces.Append(all.substr(0, first));
+  pieces.Append(all.substr(first, second - first));
+  pieces.Append(all.substr(second));
+  return pieces;
+}
+
+class WrapLayoutTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    UseCachedWidths();
+    window = std::make_unique<Fl_Window>(300, 400);
+    display = new Display(&text);
+    window->end();
+    window->show();
+    Fl::check();
+  }
+
+  Fl_Text_Buffer text;
+  std::unique_ptr<Fl_Window> window;
+  Display* display = nullptr;
+};
+
+TEST_F(WrapLayoutTest, RowsAreTheDisplaysOwnAtEveryWidthAndWhereverTheTextIsSplit) {
+  fl_font(FL_COURIER, 11);
+  const int charWidth = static_cast<int>(fl_width("x", 1));
+  ASSERT_GT(charWidth, 0);
+  for (const Case& c : Cases()) {
+    text.text(c.text.c_str());
+    const int length = text.length();
+    ASSERT_EQ(static_cast<std::size_t>(length), c.text.size());
+    for (int rowWidth :
+         {1, charWidth - 1, charWidth, 40 * charWidth, 40 * charWidth + 3, 268, 3001}) {
+      SCOPED_TRACE(std::string(c.name) + ", rows of " + std::to_string(rowWidth) + " px");
+      display->wrap_mode(Fl_Text_Display::WRAP_AT_PIXEL, rowWidth);
+      const WrapLayout layout = display->Layout(rowWidth);
+      const std::size_t size = c.text.size();
+      for (const TextPieces& pieces : {Pieces(c.text, 0, size), Pieces(c.text, size / 3, size / 2),
+                                       Pieces(c.text, 1, size - 1)}) {
+        std::vector<int> starts;
+        const int breaks = layout.CountBreaks(pieces, starts);
+        ASSERT_EQ(static_cast<int>(starts.size()), breaks + 1);
+        // Every row as the display finds it, one after the other.
+        int row = 0;
+        std::size_t index = 0;
+        for (;;) {
+          int expectedEnd = 0, end = 0;
+          const int expected = display->NextRow(row, &expectedEnd);
+          ASSERT_EQ(layout.NextRow(pieces, row, &end), expected) << "row at " << row;
+          ASSERT_EQ(end, expectedEnd) << "row at " << row;
+          ASSERT_LT(index, starts.size());
+          ASSERT_EQ(starts[index], row);
+          if (expected >= length) {
+            // A row that ends in a line break or a blank is followed by an
+            // empty one at the text's end.
+            EXPECT_EQ(starts.size(), index + (end != expected ? 2 : 1));
+            EXPECT_EQ(starts.back(), end != expected ? length : row);
+            break;
+          }
+          row = expected;
+          ++index;
+        }
+        // And the count the display keeps for its scrollbar.
+        if (c.oneWidth) {
+          EXPECT_EQ(breaks + (starts.back() < length ? 1 : 0),
+                    display->count_lines(0, length, true));
+        }
+      }
+    }
+  }
+}
+
+} // namespace
