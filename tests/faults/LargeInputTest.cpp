@@ -325,6 +325,90 @@ TEST_F(LargeInputTest, ALongLineFollowsTheCursorWithItsRowsWhereTheEditorPutsThe
   EXPECT_TRUE(BufferText(app->codeBuffer) == converted + "z");
 }
 
+TEST_F(LargeInputTest, LargeChangesOfLongLinesKeepTheViewOnRowsTheEditorCounts) {
+  // Two lines of minified code, in characters of one width, so that FLTK's
+  // count from the text's start is the measure of every row.
+  auto minified = [](std::size_t size) {
+    std::string text;
+    while (text.size() < size)
+      text += "if (a < b && c > d) x = y / 2; /* note */ ";
+    text.resize(size);
+    return text;
+  };
+  const std::string chunk = minified(200'000);
+  std::string text = minified(600'000) + "\n" + minified(600'000);
+  OfferOnClipboard(text);
+  PasteAndWait(text.size());
+  ASSERT_TRUE(BufferText(app->codeBuffer) == text);
+
+  Fl_Text_Editor* editor = app->codeEditor;
+  Fl_Text_Buffer* buffer = app->codeBuffer;
+  const Fl_Valuator* bar = static_cast<Fl_Valuator*>(editor->child(0));
+  auto rowsBeyondScrollRange = [&] {
+    return editor->count_lines(0, buffer->length(), true) -
+           static_cast<int>(bar->maximum() - bar->minimum());
+  };
+  const int beyond = rowsBeyondScrollRange();
+  auto topRowStart = [&] {
+    return editor->skip_lines(0, static_cast<int>(bar->value()) - 1, true);
+  };
+  // The row the scrollbar names is the top one in view, the row above it is
+  // out of view, the whole text's rows are the scrollbar's, and rows show.
+  auto expectViewOnCountedRows = [&](const char* step) {
+    SCOPED_TRACE(step);
+    Settle();
+    EXPECT_TRUE(BufferText(buffer) == text);
+    const int top = topRowStart();
+    int x = 0, y = 0, aboveX = 0, aboveY = 0;
+    EXPECT_TRUE(editor->position_to_xy(top, &x, &y));
+    if (top > 0) {
+      EXPECT_FALSE(editor->position_to_xy(editor->rewind_lines(top, 1), &aboveX, &aboveY));
+    }
+    EXPECT_EQ(rowsBeyondScrollRange(), beyond);
+    EXPECT_GT(InkRows(), 10);
+    return top;
+  };
+  const int secondLine = 600'001;
+  int top = expectViewOnCountedRows("after the paste");
+  ASSERT_GT(top, secondLine);
+
+  // The view shows the end of the second line; the first one grows.
+  buffer->insert(1000, chunk.c_str());
+  text.insert(1000, chunk);
+  EXPECT_EQ(expectViewOnCountedRows("a large insert in a line above the view"),
+            top + static_cast<int>(chunk.size()));
+  buffer->remove(1000, 1000 + static_cast<int>(chunk.size()));
+  text.erase(1000, chunk.size());
+  EXPECT_EQ(expectViewOnCountedRows("a large removal in a line above the view"), top);
+
+  // The view shows the top; the second line grows, then the first.
+  Keys({"ctrl+Home"});
+  buffer->insert(buffer->length(), chunk.c_str());
+  text += chunk;
+  EXPECT_EQ(expectViewOnCountedRows("a large insert in a line below the view"), 0);
+  buffer->insert(10, chunk.c_str());
+  text.insert(10, chunk);
+  EXPECT_EQ(expectViewOnCountedRows("a large insert in the line in view"), 0);
+
+  // Back at the end, most of the line in view goes, and its rows with it.
+  Keys({"ctrl+End"});
+  top = expectViewOnCountedRows("at the end");
+  const int cut = buffer->length() - 700'000;
+  buffer->remove(cut, cut + 690'000);
+  text.erase(static_cast<std::size_t>(cut), 690'000);
+  EXPECT_LT(expectViewOnCountedRows("a large removal in the line in view"), top);
+  EXPECT_EQ(editor->insert_position(), buffer->length());
+
+  ClickConvert();
+  text = Expected(text);
+  expectViewOnCountedRows("Convert");
+  Click(InEditor);
+  Keys({"ctrl+End", "ctrl+z"});
+  text = BufferText(buffer);
+  ASSERT_LT(text.size(), Expected("").size() + buffer->length());
+  expectViewOnCountedRows("undo of the Convert");
+}
+
 TEST_F(LargeInputTest, HundredPressesGrowTheTextByTheRulesAndMemoryStaysLevel) {
   auto growth = [](const std::string& text) { return Expected("").size() + ExpectedGrowth(text); };
   std::size_t levels[2] = {};
