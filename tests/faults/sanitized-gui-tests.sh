@@ -13,14 +13,14 @@ cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
   "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs" --target vornfltk main_window_test app_process_test \
-  large_input_test hostile_peers_test >"$build.build.log" 2>&1 ||
+  large_input_test hostile_peers_test wrap_layout_test >"$build.build.log" 2>&1 ||
   { tail -50 "$build.build.log"; exit 1; }
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$src/tests/faults/leaks.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for test in gui/main_window_test gui/app_process_test faults/large_input_test \
+for test in gui/main_window_test gui/app_process_test gui/wrap_layout_test faults/large_input_test \
   peers/hostile_peers_test; do
   echo "== $test"
   "$build/tests/$test" --gtest_brief=1 || status=1

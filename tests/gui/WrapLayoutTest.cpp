@@ -17,9 +17,12 @@
 namespace {
 
 // FLTK's display with its own row finder in reach, in the program's font.
+// It shows a single row: FLTK draws and measures a row by as many bytes as
+// each lead byte announces, and reads past the row where a broken one is
+// cut short by a blank that ends the row; the rows it finds are not drawn.
 class Display : public Fl_Text_Display {
 public:
-  explicit Display(Fl_Text_Buffer* text) : Fl_Text_Display(0, 0, 300, 400) {
+  explicit Display(Fl_Text_Buffer* text) : Fl_Text_Display(0, 0, 300, 16) {
     textfont(FL_COURIER);
     textsize(11);
     buffer(text);
