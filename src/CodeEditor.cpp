@@ -103,14 +103,9 @@ void CodeEditor::ShowLargeChange(int pos, int inserted, int deleted, const char*
   const bool whole = from == 0 && to == length;
   if (!whole) {
     TextPieces before = now.Range(from, pos);
-    before.Append(
-        {deletedText ? deletedText : "", deletedText ? static_cast<std::size_t>(deleted) : 0});
-    const TextPieces after = now.Range(pos + inserted, to);
-    for (int at = 0; at < after.size();) {
-      const std::string_view piece = after.From(at);
-      before.Append(piece);
-      at += static_cast<int>(piece.size());
-    }
+    if (deletedText)
+      before.Append({deletedText, static_cast<std::size_t>(deleted)});
+    before.Append(now.Range(pos + inserted, to));
     oldBreaks = layout.CountBreaks(before, oldRows);
   }
   // A whole-text count is FLTK's own: every break, and a last row with text.

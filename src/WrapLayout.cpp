@@ -46,6 +46,11 @@ void TextPieces::Append(std::string_view piece) {
   length += static_cast<int>(piece.size());
 }
 
+void TextPieces::Append(const TextPieces& more) {
+  for (int i = 0; i < more.count; ++i)
+    Append(more.pieces[i]);
+}
+
 TextPieces TextPieces::Range(int from, int to) const {
   TextPieces range;
   for (int i = 0; i < count; ++i) {

@@ -11,6 +11,7 @@
 class TextPieces {
 public:
   void Append(std::string_view piece);
+  void Append(const TextPieces& more);
   // Bytes [from, to) of this text, as pieces of their own.
   TextPieces Range(int from, int to) const;
   int size() const { return length; }
