@@ -94,29 +94,38 @@ void CodeEditor::ShowLargeChange(int pos, int inserted, int deleted, const char*
   const int lineBreak = now.Find('\n', pos + inserted);
   const int to = lineBreak < 0 ? length : lineBreak + 1;
   const int oldTo = to - inserted + deleted;
-  std::vector<int> rows;
-  const int breaks = layout.CountBreaks(now.Range(from, to), rows);
-
-  // The same lines as they read before the change.
-  std::vector<int> oldRows;
-  int oldBreaks = 0;
   const bool whole = from == 0 && to == length;
+  const bool above = oldTo <= mFirstChar && oldTo < oldLength;
+  const bool topChanged = !above && mFirstChar >= from;
+  const int rowsInView = mNVisibleLines;
+
+  // The same lines as they read before the change, and where the view's
+  // top row stands among them.
+  int oldBreaks = 0;
+  int rowOfFrom = 1;
   if (!whole) {
     TextPieces before = now.Range(from, pos);
     if (deletedText)
       before.Append({deletedText, static_cast<std::size_t>(deleted)});
     before.Append(now.Range(pos + inserted, to));
-    oldBreaks = layout.CountBreaks(before, oldRows);
+    RowMarks marks(-1, topChanged ? mFirstChar - from : -1, 1);
+    oldBreaks = layout.CountBreaks(before, marks);
+    if (topChanged)
+      rowOfFrom = std::max(1, mTopLineNum - marks.RowsUpTo());
   }
+
+  // A view the change takes keeps its row number; its bottom may then show
+  // the text's end, and rows above it must fill the view.
+  RowMarks marks(topChanged ? mTopLineNum - rowOfFrom : -1, -1, 2 * rowsInView + 2);
+  const int breaks = layout.CountBreaks(now.Range(from, to), marks);
   // A whole-text count is FLTK's own: every break, and a last row with text.
   if (whole)
-    mNBufferLines = breaks + (rows.back() < length ? 1 : 0);
+    mNBufferLines = breaks + (marks.StartOf(breaks) < length ? 1 : 0);
   else
     mNBufferLines += breaks - oldBreaks;
 
   const int delta = inserted - deleted;
-  const int rowsInView = mNVisibleLines;
-  if (oldTo <= mFirstChar && oldTo < oldLength) {
+  if (above) {
     mFirstChar += delta;
     mLastChar += delta;
     for (int i = 0; i < rowsInView; ++i) {
@@ -125,30 +134,23 @@ void CodeEditor::ShowLargeChange(int pos, int inserted, int deleted, const char*
     }
     mTopLineNum += breaks - oldBreaks;
   } else if (from <= mLastChar) {
-    const bool topChanged = mFirstChar >= from;
-    int rowOfFrom = 1;
     if (topChanged) {
-      if (!whole) {
-        const auto passed = std::upper_bound(oldRows.begin(), oldRows.end(), mFirstChar - from);
-        rowOfFrom = std::max(1, mTopLineNum - static_cast<int>(passed - oldRows.begin() - 1));
-      }
       const int row = std::clamp(mTopLineNum - rowOfFrom, 0, breaks);
-      mFirstChar = from + rows[static_cast<std::size_t>(row)];
+      mFirstChar = from + marks.StartOf(row);
       mTopLineNum = rowOfFrom + row;
     }
     calc_line_starts(0, rowsInView);
     calc_last_char();
-    if (topChanged) {
-      int empty = 0;
-      while (empty < rowsInView && mLineStarts[rowsInView - 1 - empty] == -1)
-        ++empty;
-      const int up = std::min(empty - 1, mTopLineNum - rowOfFrom);
-      if (up > 0) {
-        mTopLineNum -= up;
-        mFirstChar = from + rows[static_cast<std::size_t>(mTopLineNum - rowOfFrom)];
-        calc_line_starts(0, rowsInView);
-        calc_last_char();
-      }
+    int empty = 0;
+    while (empty < rowsInView && mLineStarts[rowsInView - 1 - empty] == -1)
+      ++empty;
+    const int up = topChanged ? std::min(empty - 1, mTopLineNum - rowOfFrom) : 0;
+    const int start = up > 0 ? marks.StartOf(mTopLineNum - rowOfFrom - up) : -1;
+    if (start >= 0) {
+      mTopLineNum -= up;
+      mFirstChar = from + start;
+      calc_line_starts(0, rowsInView);
+      calc_last_char();
     }
   }
   // Without this the resize below would scroll back to the old row number.

@@ -187,11 +187,11 @@ int WrapLayout::NextRow(const TextPieces& text, int start, int* end) const {
   return length;
 }
 
-int WrapLayout::CountBreaks(const TextPieces& text, std::vector<int>& rowStarts) const {
+int WrapLayout::CountBreaks(const TextPieces& text, RowMarks& marks) const {
   const int length = text.size();
   int breaks = 0;
   int row = 0;
-  rowStarts.push_back(0);
+  marks.Note(0, 0);
   for (;;) {
     int end = 0;
     const int next = NextRow(text, row, &end);
@@ -200,12 +200,33 @@ int WrapLayout::CountBreaks(const TextPieces& text, std::vector<int>& rowStarts)
       // by an empty one.
       if (end != next) {
         ++breaks;
-        rowStarts.push_back(next);
+        marks.Note(breaks, next);
       }
       return breaks;
     }
     ++breaks;
     row = next;
-    rowStarts.push_back(row);
+    marks.Note(breaks, row);
   }
+}
+
+RowMarks::RowMarks(int wantedRow, int upTo, int lastRows)
+    : wantedRow(wantedRow), upTo(upTo), last(static_cast<std::size_t>(std::max(lastRows, 1))) {}
+
+void RowMarks::Note(int row, int start) {
+  if (row == wantedRow)
+    wantedStart = start;
+  if (row > 0 && start <= upTo)
+    ++rowsUpTo;
+  last[static_cast<std::size_t>(row) % last.size()] = start;
+  rows = row + 1;
+}
+
+int RowMarks::StartOf(int row) const {
+  if (row == wantedRow)
+    return wantedStart;
+  const int kept = static_cast<int>(last.size());
+  if (row < 0 || row >= rows || row < rows - kept)
+    return -1;
+  return last[static_cast<std::size_t>(row % kept)];
 }

@@ -110,24 +110,23 @@ TEST_F(WrapLayoutTest, RowsAreTheDisplaysOwnAtEveryWidthAndWhereverTheTextIsSpli
       const std::size_t size = c.text.size();
       for (const TextPieces& pieces : {Pieces(c.text, 0, size), Pieces(c.text, size / 3, size / 2),
                                        Pieces(c.text, 1, size - 1)}) {
-        std::vector<int> starts;
-        const int breaks = layout.CountBreaks(pieces, starts);
-        ASSERT_EQ(static_cast<int>(starts.size()), breaks + 1);
+        // Room for every row's start.
+        RowMarks marks(-1, -1, length + 2);
+        const int breaks = layout.CountBreaks(pieces, marks);
         // Every row as the display finds it, one after the other.
         int row = 0;
-        std::size_t index = 0;
+        int index = 0;
         for (;;) {
           int expectedEnd = 0, end = 0;
           const int expected = display->NextRow(row, &expectedEnd);
           ASSERT_EQ(layout.NextRow(pieces, row, &end), expected) << "row at " << row;
           ASSERT_EQ(end, expectedEnd) << "row at " << row;
-          ASSERT_LT(index, starts.size());
-          ASSERT_EQ(starts[index], row);
+          ASSERT_EQ(marks.StartOf(index), row);
           if (expected >= length) {
             // A row that ends in a line break or a blank is followed by an
             // empty one at the text's end.
-            EXPECT_EQ(starts.size(), index + (end != expected ? 2 : 1));
-            EXPECT_EQ(starts.back(), end != expected ? length : row);
+            EXPECT_EQ(breaks, index + (end != expected ? 1 : 0));
+            EXPECT_EQ(marks.StartOf(breaks), end != expected ? length : row);
             break;
           }
           row = expected;
@@ -135,7 +134,7 @@ TEST_F(WrapLayoutTest, RowsAreTheDisplaysOwnAtEveryWidthAndWhereverTheTextIsSpli
         }
         // And the count the display keeps for its scrollbar.
         if (c.oneWidth) {
-          EXPECT_EQ(breaks + (starts.back() < length ? 1 : 0),
+          EXPECT_EQ(breaks + (marks.StartOf(breaks) < length ? 1 : 0),
                     display->count_lines(0, length, true));
         }
       }
