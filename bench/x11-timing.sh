@@ -16,7 +16,8 @@
 # against the same code in its own short lines and a program holding a few
 # bytes; then, for each count in PRESSES ("100 1000" unless told), as many
 # Alt+C in a row from "a<b", whose result is one line that grows with each
-# press.
+# press. The walk over all rows of the long line, and of what 1000 presses
+# make, is timed on its own too: FLTK's count against the editor's WrapLayout.
 # PARTS picks what runs: "convert longlines startup" unless told.
 set -eu
 
@@ -31,6 +32,7 @@ program=$build/vornfltk
 xtime=$build/bench/vornfltk_xtime
 probe=$build/bench/vornfltk_floor_probe
 bare=$build/bench/vornfltk_bare_window
+rowwalk=$build/bench/vornfltk_row_walk
 for tool in Xvfb xdotool xclip; do
   command -v $tool >/dev/null || { echo "$tool is missing: run make bench, which installs it"; exit 1; }
 done
@@ -176,6 +178,10 @@ answers "$work/answers.tiny"
 end_app
 
 echo "Long lines: $long_line_mb MB of code as one line, against the same code in short lines"
+echo "the walk over all rows, median of 5 in turns (the second text: what 1000 Alt+C make of a<b)"
+"$rowwalk" "$work/line"
+"$xtime" fragment "$work/tiny" cpp 1000 >"$work/presses.1000"
+"$rowwalk" "$work/presses.1000"
 s=$(median <"$work/paste.short")
 l=$(median <"$work/paste.line")
 c=$(ms <"$work/convert.line" | median)
