@@ -53,8 +53,15 @@ CodeEditor::~CodeEditor() {
 // Attaching a buffer gives it the display's callbacks and then resizes the
 // display, which is where this finds the new buffer. The display's handler
 // was the last one added, so this one takes its place among the buffer's.
+// (FLTK, letting go of a buffer, removes its own handler, misses it and says
+// so; the program attaches its one buffer once.)
 void CodeEditor::TakeOverBufferCallbacks() {
-  if (!buffer() || takenOver == buffer() || mStyleBuffer)
+  if (takenOver == buffer())
+    return;
+  if (takenOver)
+    takenOver->remove_modify_callback(BufferModified, this);
+  takenOver = nullptr;
+  if (!buffer() || mStyleBuffer)
     return;
   buffer()->remove_predelete_callback(buffer_predelete_cb, this);
   buffer()->remove_modify_callback(buffer_modified_cb, this);
