@@ -29,18 +29,6 @@ std::string ReadFile(const char* path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class WrappedDisplay : public Fl_Text_Display {
-public:
-  WrappedDisplay() : Fl_Text_Display(5, 30, 290, 365) {
-    textfont(FL_COURIER);
-    textsize(11);
-  }
-  WrapLayout Layout(int rowWidth) const {
-    return WrapLayout(rowWidth, textfont(), textsize(),
-                      static_cast<int>(col_to_x(buffer()->tab_distance())));
-  }
-};
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -61,7 +49,9 @@ int main(int argc, char** argv) {
   // The buffer outlives the display that holds it.
   Fl_Text_Buffer buffer;
   Fl_Window window(300, 400);
-  WrappedDisplay* display = new WrappedDisplay;
+  Fl_Text_Display* display = new Fl_Text_Display(5, 30, 290, 365);
+  display->textfont(FL_COURIER);
+  display->textsize(11);
   window.end();
   window.show();
   Fl::check();
@@ -81,13 +71,9 @@ int main(int argc, char** argv) {
     toolkit.push_back(
         millisecondsOf([&] { toolkitRows = display->count_lines(0, buffer.length(), true); }));
     layout.push_back(millisecondsOf([&] {
-      const WrapLayout rows = display->Layout(rowWidth);
-      const SplitText stored = StoredText(buffer);
-      TextPieces pieces;
-      pieces.Append(stored.head);
-      pieces.Append(stored.tail);
+      const WrapLayout rows = WrapLayout::Of(*display, rowWidth);
       RowMarks marks(-1, -1, 1);
-      const int breaks = rows.CountBreaks(pieces, marks);
+      const int breaks = rows.CountBreaks(TextPieces(StoredText(buffer)), marks);
       layoutRows = breaks + (marks.StartOf(breaks) < buffer.length() ? 1 : 0);
     }));
   }

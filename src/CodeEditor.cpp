@@ -22,14 +22,6 @@ constexpr long long LargeChange = 64 << 10;
 // What the display keeps in its cursor hint when there is none.
 constexpr int NoCursorHint = -1;
 
-TextPieces WholeText(const Fl_Text_Buffer& buffer) {
-  const SplitText stored = StoredText(buffer);
-  TextPieces text;
-  text.Append(stored.head);
-  text.Append(stored.tail);
-  return text;
-}
-
 } // namespace
 
 CodeEditor::CodeEditor(int x, int y, int w, int h) : Fl_Text_Editor(x, y, w, h) {
@@ -70,8 +62,7 @@ void CodeEditor::TakeOverBufferCallbacks() {
 }
 
 WrapLayout CodeEditor::Layout() const {
-  return WrapLayout(mWrapMarginPix != 0 ? mWrapMarginPix : text_area.w, textfont(), textsize(),
-                    static_cast<int>(col_to_x(buffer()->tab_distance())));
+  return WrapLayout::Of(*this, mWrapMarginPix != 0 ? mWrapMarginPix : text_area.w);
 }
 
 void CodeEditor::BufferModified(int pos, int inserted, int deleted, int restyled,
@@ -94,7 +85,7 @@ void CodeEditor::ShowLargeChange(int pos, int inserted, int deleted, const char*
   const int length = text.length();
   const int oldLength = length - inserted + deleted;
   const WrapLayout layout = Layout();
-  const TextPieces now = WholeText(text);
+  const TextPieces now(StoredText(text));
 
   // Only the rows of the lines the change touches can differ.
   const int from = now.FindBackward('\n', 0, pos) + 1;
@@ -173,9 +164,8 @@ void CodeEditor::ShowLargeChange(int pos, int inserted, int deleted, const char*
   if (maintaining_absolute_top_line_number())
     reset_absolute_top_line_number();
 
+  // With wrapping on, the display's resize redraws all of it.
   resize(x(), y(), w(), h());
-  if (visible_r())
-    damage(FL_DAMAGE_EXPOSE);
 }
 
 void CodeEditor::ForgetRows(int, int, int, int, const char*, void* editor) {
@@ -229,7 +219,7 @@ bool CodeEditor::FollowCursorDown() {
   // Starts of the rows passed, by row number from the top row: those of the
   // view, then the last `kept` of the walk.
   const WrapLayout layout = Layout();
-  const TextPieces text = WholeText(*buffer());
+  const TextPieces text(StoredText(*buffer()));
   const int kept = rows + RowsKeptAbove;
   std::vector<int> walked(static_cast<std::size_t>(kept));
   auto at = [&](int row) -> int& { return walked[static_cast<std::size_t>(row % kept)]; };

@@ -1,5 +1,7 @@
 #include "WrapLayout.h"
 
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Display.H>
 #include <FL/fl_draw.H>
 #include <FL/fl_utf8.h>
 
@@ -36,6 +38,11 @@ std::size_t PlainPrefix(const char* s, std::size_t n) {
 }
 
 } // namespace
+
+TextPieces::TextPieces(SplitText text) {
+  Append(text.head);
+  Append(text.tail);
+}
 
 void TextPieces::Append(std::string_view piece) {
   if (piece.empty() || count == MaxPieces)
@@ -123,6 +130,11 @@ WrapLayout::WrapLayout(int rowWidth, Fl_Font font, Fl_Fontsize size, int tabWidt
   for (int c = ' '; same && c <= '~'; ++c)
     same = ascii[c] == width;
   plainWidth = same ? width : 0;
+}
+
+WrapLayout WrapLayout::Of(const Fl_Text_Display& display, int rowWidth) {
+  return WrapLayout(rowWidth, display.textfont(), display.textsize(),
+                    static_cast<int>(display.col_to_x(display.buffer()->tab_distance())));
 }
 
 double WrapLayout::Measure(const TextPieces& text, int pos, int x) const {

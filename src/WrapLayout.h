@@ -1,15 +1,21 @@
 #pragma once
 
+#include "WebSafe.h"
+
 #include <FL/Enumerations.H>
 
 #include <array>
 #include <string_view>
 #include <vector>
 
+class Fl_Text_Display;
+
 // A text stored as a few pieces that follow each other: the two sides of the
 // editor's gap, or a changed range as it read before the change.
 class TextPieces {
 public:
+  TextPieces() = default;
+  explicit TextPieces(SplitText text);
   void Append(std::string_view piece);
   void Append(const TextPieces& more);
   // Bytes [from, to) of this text, as pieces of their own.
@@ -68,6 +74,8 @@ class WrapLayout {
 public:
   // Widths are measured in `font` at `size`, which must be loadable.
   WrapLayout(int rowWidth, Fl_Font font, Fl_Fontsize size, int tabWidth);
+  // The rows of `display`'s text at `rowWidth`, in its font and tab width.
+  static WrapLayout Of(const Fl_Text_Display& display, int rowWidth);
 
   // The start of the row after the one that starts at `start`; `*end` is
   // where this row's text ends (its line break, the blank it breaks at, or

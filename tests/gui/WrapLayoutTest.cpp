@@ -32,10 +32,6 @@ public:
     find_line_end(start, true, end, &next);
     return next;
   }
-  WrapLayout Layout(int rowWidth) const {
-    return WrapLayout(rowWidth, textfont(), textsize(),
-                      static_cast<int>(col_to_x(buffer()->tab_distance())));
-  }
 };
 
 std::string Repeat(const std::string& unit, std::size_t size) {
@@ -106,7 +102,7 @@ TEST_F(WrapLayoutTest, RowsAreTheDisplaysOwnAtEveryWidthAndWhereverTheTextIsSpli
          {1, charWidth - 1, charWidth, 40 * charWidth, 40 * charWidth + 3, 268, 3001}) {
       SCOPED_TRACE(std::string(c.name) + ", rows of " + std::to_string(rowWidth) + " px");
       display->wrap_mode(Fl_Text_Display::WRAP_AT_PIXEL, rowWidth);
-      const WrapLayout layout = display->Layout(rowWidth);
+      const WrapLayout layout = WrapLayout::Of(*display, rowWidth);
       const std::size_t size = c.text.size();
       for (const TextPieces& pieces : {Pieces(c.text, 0, size), Pieces(c.text, size / 3, size / 2),
                                        Pieces(c.text, 1, size - 1)}) {
