@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SplitText.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -34,14 +36,9 @@ std::size_t WebSafeFragmentSize(std::string_view code, std::string_view classNam
 char* WriteWebSafeFragment(char* out, std::string_view code, std::string_view className,
                            WebSafeScan scan);
 
-// A text stored in two pieces, as the editor's gap buffer keeps it: head, then
-// tail. Its fragment is that of the text they make together, written without
-// joining them first. WriteWebSafeFragment writes exactly WebSafeFragmentSize
-// bytes, with the fastest scan.
-struct SplitText {
-  std::string_view head;
-  std::string_view tail;
-};
+// The fragment of a text stored in two pieces is that of the text they make
+// together, written without joining them first. WriteWebSafeFragment writes
+// exactly WebSafeFragmentSize bytes, with the fastest scan.
 
 std::size_t WebSafeFragmentSize(SplitText code, std::string_view className);
 char* WriteWebSafeFragment(char* out, SplitText code, std::string_view className);

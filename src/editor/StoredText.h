@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebSafe.h"
+#include "SplitText.h"
 
 class Fl_Text_Buffer;
 

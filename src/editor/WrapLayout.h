@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WebSafe.h"
+#include "SplitText.h"
 
 #include <FL/Enumerations.H>
 
