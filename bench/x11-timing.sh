@@ -48,6 +48,8 @@ cleanup() {
 trap cleanup EXIT INT TERM
 
 . "$(dirname "$0")/../scripts/private-xvfb.sh"
+. "$(dirname "$0")/../scripts/click-points.sh"
+click_points "$build/tests/support/expected_values" || { echo "no click points from $build"; exit 1; }
 start_private_xvfb "$work" || { echo "Xvfb did not start"; exit 1; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
@@ -73,10 +75,10 @@ paste_and_click() { # class input expected
   wid=$(window_of "$1")
   xclip -selection clipboard -i "$2"
   xdotool windowfocus --sync "$wid"
-  xdotool mousemove --window "$wid" 150 200 click 1
+  xdotool mousemove --window "$wid" $editor click 1
   xdotool key ctrl+v
   "$xtime" idle "$app"
-  "$xtime" click "$app" "$wid" 45 15 "$3"
+  "$xtime" click "$app" "$wid" $convert "$3"
   kill "$app"
   wait "$app" 2>/dev/null || true
   app=""
@@ -127,7 +129,7 @@ paste_into_new() { # input
   wid=$(window_of VORNFLTK)
   xclip -selection clipboard -i "$1"
   xdotool windowfocus --sync "$wid"
-  xdotool mousemove --window "$wid" 150 200 click 1
+  xdotool mousemove --window "$wid" $editor click 1
   "$xtime" busy "$app" ctrl+v
 }
 end_app() {
@@ -164,16 +166,16 @@ printf 'a<b' >"$work/tiny"
 : >"$work/convert.line"
 for run in 1 2 3; do
   paste_into_new "$work/short" >>"$work/paste.short"
-  "$xtime" click "$app" "$wid" 45 15 "$work/short.expected" >/dev/null
+  "$xtime" click "$app" "$wid" $convert "$work/short.expected" >/dev/null
   end_app
   paste_into_new "$work/line" >>"$work/paste.line"
-  "$xtime" click "$app" "$wid" 45 15 "$work/line.expected" >>"$work/convert.line"
+  "$xtime" click "$app" "$wid" $convert "$work/line.expected" >>"$work/convert.line"
   [ $run = 3 ] || end_app
 done
 answers "$work/answers.line"
 end_app
 paste_into_new "$work/tiny" >/dev/null
-"$xtime" click "$app" "$wid" 45 15 "$work/tiny.expected" >/dev/null
+"$xtime" click "$app" "$wid" $convert "$work/tiny.expected" >/dev/null
 answers "$work/answers.tiny"
 end_app
 
@@ -208,7 +210,7 @@ for count in $presses; do
   app=$!
   wid=$(window_of VORNFLTK)
   xdotool windowfocus --sync "$wid"
-  xdotool mousemove --window "$wid" 150 200 click 1
+  xdotool mousemove --window "$wid" $editor click 1
   xdotool type "a<b"
   lag=$("$xtime" presses "$app" "$count" "$work/presses.expected")
   end_app

@@ -1,13 +1,12 @@
 // Convert reads the code where the editor's buffer keeps it, in the two pieces
-// around the buffer's gap. These edits leave the gap at the start, inside and
-// at the end of the text before Convert is pressed.
+// around the buffer's gap, wherever the edits before it left the gap.
 
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
 #include "AppLook.h"
-#include "ReferenceFragment.h"
-#include "StoredText.h"
+#include "Expected.h"
+#include "GapEdits.h"
 #include "WindowTest.h"
 #include "wMain.h"
 
@@ -22,58 +21,6 @@
 
 namespace {
 
-std::string Escaped(const std::string& code) {
-  return ReferenceFragment(code, "cpp");
-}
-
-struct Edit {
-  const char* name;
-  std::size_t gapAt; // where the edit leaves the buffer's gap
-  std::function<void(Fl_Text_Buffer*)> apply;
-};
-
-// Long enough that the vector scans run on both pieces.
-const std::string Code = [] {
-  std::string s;
-  for (int i = 0; i < 40; ++i)
-    s += "if (a < b && c > d) x = y / z; // line " + std::to_string(i) + "\n";
-  return s;
-}();
-
-const Edit Edits[] = {
-    {"text set whole", Code.size(), [](Fl_Text_Buffer* b) { b->text(Code.c_str()); }},
-    {"typed at the end", Code.size(), [](Fl_Text_Buffer* b) { b->append(Code.c_str()); }},
-    {"typed at the start", 7,
-     [](Fl_Text_Buffer* b) {
-       b->text(Code.substr(7).c_str());
-       b->insert(0, Code.substr(0, 7).c_str());
-     }},
-    {"typed in the middle", 1003,
-     [](Fl_Text_Buffer* b) {
-       b->text((Code.substr(0, 1000) + Code.substr(1003)).c_str());
-       b->insert(1000, Code.substr(1000, 3).c_str());
-     }},
-    {"deleted in the middle", 500,
-     [](Fl_Text_Buffer* b) {
-       b->text((Code.substr(0, 500) + "<extra/>" + Code.substr(500)).c_str());
-       b->remove(500, 508);
-     }},
-};
-
-TEST(StoredText, PiecesAroundTheGapJoinToTheBufferText) {
-  for (const Edit& edit : Edits) {
-    SCOPED_TRACE(edit.name);
-    Fl_Text_Buffer buffer;
-    edit.apply(&buffer);
-    const SplitText pieces = StoredText(buffer);
-    EXPECT_EQ(pieces.head.size(), edit.gapAt);
-    EXPECT_EQ(std::string(pieces.head) + std::string(pieces.tail), BufferText(&buffer));
-    EXPECT_EQ(BufferText(&buffer), Code);
-  }
-  Fl_Text_Buffer empty;
-  EXPECT_EQ(StoredText(empty).head.size() + StoredText(empty).tail.size(), 0u);
-}
-
 TEST(ConvertInPlace, WhereverTheGapIsConvertGivesTheWholeTextAndUndoesInOneStep) {
   ApplyAppLook();
   for (const Edit& edit : Edits) {
@@ -87,8 +34,8 @@ TEST(ConvertInPlace, WhereverTheGapIsConvertGivesTheWholeTextAndUndoesInOneStep)
     // server right after the callback returns; a reader started before that
     // would find no owner at all.
     Fl::flush();
-    EXPECT_EQ(BufferText(app.codeBuffer), Escaped(Code));
-    EXPECT_EQ(ReadClipboard(), Escaped(Code));
+    EXPECT_EQ(BufferText(app.codeBuffer), ExpectedFragment(Code));
+    EXPECT_EQ(ReadClipboard(), ExpectedFragment(Code));
 
     int cursor = 0;
     ASSERT_TRUE(app.codeBuffer->undo(&cursor));

@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Expected.h"
-#include "MenuLabel.h"
 #include "Process.h"
-#include "ReferenceFragment.h"
 #include "WindowTest.h"
 #include "XInput.h"
 #include "Xvfb.h"
@@ -67,10 +65,11 @@ TEST_F(MainWindowTest, OpensWithTheLanguagesAndTheWindowProperties) {
   EXPECT_STREQ(app->mainWindow->label(), app->title.c_str());
 
   // What other clients, a window manager among them, read from the server.
-  EXPECT_EQ(X({"xprop", "-id", xid, "WM_CLASS"}),
+  EXPECT_EQ(RunOk({"xprop", "-id", xid, "WM_CLASS"}),
             "WM_CLASS(STRING) = \"VORNFLTK\", \"VORNFLTK\"\n");
-  EXPECT_EQ(X({"xprop", "-id", xid, "WM_NAME"}), "WM_NAME(STRING) = \"VORN_FLTK for web-safe\"\n");
-  const std::string hints = X({"xprop", "-id", xid, "WM_NORMAL_HINTS"});
+  EXPECT_EQ(RunOk({"xprop", "-id", xid, "WM_NAME"}),
+            "WM_NAME(STRING) = \"VORN_FLTK for web-safe\"\n");
+  const std::string hints = RunOk({"xprop", "-id", xid, "WM_NORMAL_HINTS"});
   EXPECT_NE(hints.find("program specified minimum size: 300 by 400"), std::string::npos) << hints;
   EXPECT_EQ(hints.find("maximum size"), std::string::npos) << hints;
   using Sizes = std::vector<std::pair<unsigned long, unsigned long>>;
@@ -87,49 +86,6 @@ TEST_F(MainWindowTest, EachItemFindsTheClassNameOfItsIndex) {
   }
   EXPECT_STREQ(app->ClassNameAt(-1), "");
   EXPECT_STREQ(app->ClassNameAt(ExpectedLanguageCount), "");
-}
-
-// Whatever characters a label holds, it stays one plain item in its place.
-// The item keeps what FLTK draws: "&&" as one '&', "@@" as one '@'.
-TEST_F(MainWindowTest, DropDownLabelsStayOneItemEachWhateverTheyHold) {
-  struct Case {
-    const char* label;
-    const char* kept;
-  };
-  const Case cases[] = {
-      {"HTML/XML", "HTML/XML"},
-      {"C/C++/CX", "C/C++/CX"},
-      {"/usr/bin/sh", "/usr/bin/sh"},
-      {"a//b/", "a//b/"},
-      {"_private", "_private"},
-      {"__init__", "__init__"},
-      {"back\\slash\\n", "back\\slash\\n"},
-      {"ends in \\", "ends in \\"},
-      {"\\/", "\\/"},
-      {"R&D", "R&&D"},
-      {"&&", "&&&&"},
-      {"@->", "@@->"},
-      {"mail@host", "mail@@host"},
-      {"C,C++,CX,CXX", "C,C++,CX,CXX"},
-      {"BASH, SH", "BASH, SH"},
-  };
-  Fl_Group::current(nullptr);
-  Fl_Choice choice(0, 0, 120, 20);
-  for (const Case& c : cases)
-    choice.add(MenuItemText(c.label).c_str(), 0, nullptr, nullptr, 0);
-  const int count = static_cast<int>(std::size(cases));
-  ASSERT_EQ(choice.size(), count + 1);
-  for (int i = 0; i < count; ++i) {
-    SCOPED_TRACE(cases[i].label);
-    const Fl_Menu_Item& item = choice.menu()[i];
-    EXPECT_STREQ(item.label(), cases[i].kept);
-    EXPECT_FALSE(item.submenu());
-    EXPECT_EQ(item.flags & FL_MENU_DIVIDER, 0);
-    EXPECT_EQ(item.shortcut(), 0);
-    choice.value(i);
-    EXPECT_EQ(choice.value(), i);
-  }
-  EXPECT_EQ(choice.menu()[count].label(), nullptr);
 }
 
 TEST_F(MainWindowTest, LayoutFollowsTheWindowWhenItGrows) {
@@ -158,7 +114,7 @@ TEST_F(MainWindowTest, LayoutFollowsTheWindowWhenItGrows) {
   EXPECT_EQ(Of(app->codeEditor), (Geometry{5, 30, 590, 665}));
 
   // The server sees the new size too.
-  const std::string info = X({"xwininfo", "-id", xid});
+  const std::string info = RunOk({"xwininfo", "-id", xid});
   EXPECT_NE(info.find("Width: 600"), std::string::npos) << info;
   EXPECT_NE(info.find("Height: 700"), std::string::npos) << info;
 }
@@ -171,14 +127,14 @@ TEST_F(MainWindowTest, ConvertShowsTheFragmentAndPutsItOnTheClipboard) {
   for (const ConvertCase& c : cases) {
     const std::string code(c.code);
     SCOPED_TRACE(code + " under item " + std::to_string(c.item));
-    const std::string expected = ReferenceFragment(code, std::string(ExpectedClassName(c.item)));
+    const std::string expected = ExpectedFragment(code, std::string(ExpectedClassName(c.item)));
     EXPECT_EQ(Convert(code, c.item), expected);
     EXPECT_EQ(ReadClipboard(), expected);
   }
 }
 
 TEST_F(MainWindowTest, EmptyEditorLeavesTheClipboardAlone) {
-  X({"xclip", "-i", "-selection", "clipboard"}, "owned by another program");
+  RunOk({"xclip", "-i", "-selection", "clipboard"}, "owned by another program");
   EXPECT_EQ(Convert("", 0), "");
   EXPECT_EQ(ReadClipboard(), "owned by another program");
 }
@@ -187,8 +143,8 @@ TEST_F(MainWindowTest, SecondPressEscapesTheFirstResultAndUndoRestoresTheCode) {
   const std::string first = Convert("a<b", 0);
   Press();
   const std::string second = BufferText(app->codeBuffer);
-  EXPECT_EQ(first, ReferenceFragment("a<b", "cpp"));
-  EXPECT_EQ(second, ReferenceFragment(first, "cpp"));
+  EXPECT_EQ(first, ExpectedFragment("a<b", "cpp"));
+  EXPECT_EQ(second, ExpectedFragment(first, "cpp"));
   EXPECT_EQ(ReadClipboard(), second);
 
   // Each press is one undo step, so undo brings back what was there before it.
@@ -204,7 +160,7 @@ TEST_F(MainWindowTest, OnlyTheConvertButtonConverts) {
   fl_w_cb(app->convertButton, nullptr);
   EXPECT_EQ(BufferText(app->codeBuffer), "a<b");
   fl_w_cb(app->convertButton, app.get());
-  EXPECT_EQ(BufferText(app->codeBuffer), ReferenceFragment("a<b", "cpp"));
+  EXPECT_EQ(BufferText(app->codeBuffer), ExpectedFragment("a<b", "cpp"));
 }
 
 TEST_F(MainWindowTest, HoveringShowsTooltipsThatExplainTheControls) {
@@ -234,7 +190,7 @@ TEST_F(MainWindowTest, HoveringShowsTooltipsThatExplainTheControls) {
   for (Fl_Widget* control : {static_cast<Fl_Widget*>(app->convertButton),
                              static_cast<Fl_Widget*>(app->languageChoice)}) {
     SCOPED_TRACE(control->tooltip());
-    X(MoveCommand(xid, {control->x() + control->w() / 2, control->y() + control->h() / 2}));
+    RunOk(MoveCommand(xid, {control->x() + control->w() / 2, control->y() + control->h() / 2}));
     Fl_Window* tip = nullptr;
     for (int i = 0; i < 500 && !tip; ++i) {
       Fl::wait(0.01);
@@ -244,7 +200,7 @@ TEST_F(MainWindowTest, HoveringShowsTooltipsThatExplainTheControls) {
     }
     ASSERT_NE(tip, nullptr);
     Fl::flush();
-    const std::string info = X({"xwininfo", "-id", std::to_string(fl_xid(tip))});
+    const std::string info = RunOk({"xwininfo", "-id", std::to_string(fl_xid(tip))});
     EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
   }
 }

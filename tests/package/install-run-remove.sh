@@ -9,6 +9,8 @@ expected_values=$(realpath "$2")
 id=org.vornfltk.websafe
 fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/../../scripts/private-xvfb.sh"
+. "$(dirname "$0")/../../scripts/click-points.sh"
+click_points "$expected_values" || fail "no click points from $expected_values"
 
 root=()
 if [ "$(id -u)" -ne 0 ]; then
@@ -82,11 +84,11 @@ timeout 10 xdotool windowfocus --sync "$win"
 
 code='if (a < b && c > d) // x'
 printf '%s\n' "$code" | timeout 10 xclip -i -selection clipboard
-xdotool mousemove --window "$win" 150 200 click 1
+xdotool mousemove --window "$win" $editor click 1
 sleep 0.3
 xdotool key ctrl+v
 sleep 0.3
-xdotool mousemove --window "$win" 45 15 click 1
+xdotool mousemove --window "$win" $convert click 1
 sleep 0.5
 expected=$(printf '%s\n' "$code" | "$expected_values" --fragment cpp)
 got=$(timeout 10 xclip -o -selection clipboard) || fail "nothing on the clipboard"

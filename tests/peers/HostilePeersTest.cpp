@@ -1,9 +1,9 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "Expected.h"
 #include "HeapInUse.h"
 #include "LargeSelection.h"
-#include "ReferenceFragment.h"
 #include "SelectionPeers.h"
 #include "WindowTest.h"
 #include "XInput.h"
@@ -23,8 +23,6 @@
 #include <vector>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 std::size_t AvailableMemory() {
   std::ifstream meminfo("/proc/meminfo");
@@ -71,28 +69,19 @@ protected:
     mainWindow = app->mainWindow;
     notices.clear();
     Fl::add_check(CloseMessages);
-    X({"xdotool", "windowfocus", "--sync", xid});
-    Click(InEditor);
+    FocusEditor();
   }
   void TearDown() override {
     Fl::remove_check(CloseMessages);
     WindowTest::TearDown();
   }
 
-  void Keys(const std::vector<std::string>& keys) { X(KeysCommand(keys, 30)); }
   void Paste() {
     Click(InEditor);
     Keys({"ctrl+End", "ctrl+v"});
   }
   bool WaitFor(const std::function<bool()>& done, double seconds = 60) {
-    for (const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                          std::chrono::duration<double>(seconds));
-         !done();) {
-      if (Clock::now() > end)
-        return false;
-      Pump();
-    }
-    return true;
+    return WaitUntil(done, seconds);
   }
   std::size_t Length() { return static_cast<std::size_t>(app->codeBuffer->length()); }
   // The one message the program has shown since the last call, read in its
@@ -318,7 +307,7 @@ TEST_F(HostilePeersTest, DropsInPiecesArriveWholeWhateverThePointerDoes) {
 TEST_F(HostilePeersTest, StalledDropIsGivenUpWhileTheWindowKeepsServing) {
   app->codeBuffer->text("a<b");
   Click(OnConvert);
-  const std::string result = ReferenceFragment("a<b", "cpp");
+  const std::string result = ExpectedFragment("a<b", "cpp");
   Plan plan = Owner(1'000'000, 60'000, Fault::Stall, 3);
   const Window target = Target();
   XPeer source([&](Display* d) { DragAndDrop(d, target, InEditor.x, InEditor.y, plan); });
@@ -333,7 +322,7 @@ TEST_F(HostilePeersTest, StalledDropIsGivenUpWhileTheWindowKeepsServing) {
 }
 
 TEST_F(HostilePeersTest, RequestorsThatStallVanishOrForgeShareOneCopyOfTheResult) {
-  const std::size_t tags = ReferenceFragment("", "cpp").size();
+  const std::size_t tags = ExpectedFragment("", "cpp").size();
   const std::size_t size = 19'800'000;
   ASSERT_GT(size, SelectionOnePieceLimit());
   std::string code(size - tags, 'x');
@@ -360,7 +349,7 @@ TEST_F(HostilePeersTest, RequestorsThatStallVanishOrForgeShareOneCopyOfTheResult
   EXPECT_TRUE(WaitFor([&] { return HeapInUse() < converted + (1u << 20); }, 20));
   const std::string copied = ReadClipboard();
   EXPECT_EQ(copied.size(), size);
-  EXPECT_TRUE(copied == ReferenceFragment(code, "cpp"));
+  EXPECT_TRUE(copied == ExpectedFragment(code, "cpp"));
 }
 
 } // namespace

@@ -108,8 +108,12 @@ inline std::size_t ExpectedGrowth(std::string_view code) {
   return growth;
 }
 
-// The whole fragment Convert makes of the code with that class.
-inline std::string ExpectedFragment(std::string_view code, std::string_view className) {
+// The whole fragment Convert makes of the code with that class (unless told,
+// that of the item chosen at start), built byte by byte from the entities
+// above with no block scans, so that it and the program's transform check
+// each other.
+inline std::string ExpectedFragment(std::string_view code,
+                                    std::string_view className = ExpectedLanguages[0].className) {
   // After a lone CR the closing line break is a CR too: a browser reads CR LF as one.
   const char* const lineBreak = !code.empty() && code.back() == '\r' ? "\r" : "\n";
   return "<pre><code class=\"" + std::string(className) + "\">" + ExpectedEscaped(code) +

@@ -1,5 +1,7 @@
 #include "Process.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -24,6 +26,11 @@ std::vector<char*> ArgvOf(const std::vector<std::string>& argv) {
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::function<void()>& WaitingWork() {
+  static std::function<void()> work;
+  return work;
 }
 
 } // namespace
@@ -109,10 +116,43 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string
   return result;
 }
 
-pid_t StartProcess(const std::vector<std::string>& argv) {
+std::string RunOk(const std::vector<std::string>& argv, const std::string& input,
+                  double timeoutSeconds) {
+  const ProcessResult r = RunProcess(argv, input, WaitingWork(), timeoutSeconds);
+  EXPECT_EQ(r.exitStatus, 0) << argv[0] << " " << (argv.size() > 1 ? argv[1] : "")
+                             << (r.timedOut ? " timed out" : "");
+  return r.output;
+}
+
+void WhileWaiting(std::function<void()> work) {
+  WaitingWork() = std::move(work);
+}
+
+bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds) {
+  const Clock::time_point start = Clock::now();
+  while (!done()) {
+    if (SecondsSince(start) > timeoutSeconds)
+      return false;
+    if (WaitingWork())
+      WaitingWork()();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return true;
+}
+
+pid_t StartProcess(const std::vector<std::string>& argv, Output output, int passFd) {
   const pid_t pid = fork();
   if (pid == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // Asked to end with the test program, so that a daemon can tidy up.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (output == Output::Discarded) {
+      const int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+    }
+    if (passFd >= 0)
+      dup2(passFd, 3);
     std::vector<char*> args = ArgvOf(argv);
     execvp(args[0], args.data());
     _exit(127);

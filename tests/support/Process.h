@@ -17,8 +17,27 @@ struct ProcessResult {
 ProcessResult RunProcess(const std::vector<std::string>& argv, const std::string& input = {},
                          const std::function<void()>& idle = {}, double timeoutSeconds = 60);
 
-// Starts argv in the background with stdin, stdout and stderr as they are.
-pid_t StartProcess(const std::vector<std::string>& argv);
+// Runs argv to completion, expects it to exit with status 0 and returns what
+// it printed. While it runs, the work set by WhileWaiting goes on.
+std::string RunOk(const std::vector<std::string>& argv, const std::string& input = {},
+                  double timeoutSeconds = 120);
+
+// What a test process does while it waits for another program or for a
+// condition: a process with a window lets FLTK handle what is pending, so the
+// window keeps answering other X clients (selection requests above all).
+void WhileWaiting(std::function<void()> work);
+
+// Checks `done` until it holds or timeoutSeconds pass, doing the waiting work
+// in between (or sleeping a little, when there is none, as each check may
+// start a program); false when the time ran out.
+bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds = 30);
+
+// Starts argv in the background with stdin as it is; stdout and stderr as
+// they are, or discarded. With `passFd`, the child's file descriptor 3 is that
+// one (a pipe's end, say, on which it reports where it can be reached).
+enum class Output { Kept, Discarded };
+pid_t StartProcess(const std::vector<std::string>& argv, Output output = Output::Kept,
+                   int passFd = -1);
 
 // Waits up to timeoutSeconds for pid; returns its exit status, or -1 when it
 // was killed by a signal, or -2 when it is still running (it is then killed).

@@ -9,32 +9,25 @@
 #include <FL/x.H>
 
 #include <chrono>
-#include <cstdlib>
 
 void Pump() {
   Fl::wait(0.005);
 }
 
-std::string X(const std::vector<std::string>& argv, const std::string& input,
-              double timeoutSeconds) {
-  ProcessResult r = RunProcess(argv, input, Pump, timeoutSeconds);
-  EXPECT_EQ(r.exitStatus, 0) << argv[0] << (r.timedOut ? " timed out" : "");
-  return r.output;
-}
+namespace {
+
+// Set before any test runs, for the tests without the fixture too (a window
+// of their own owns the clipboard just the same).
+const bool PumpsWhileWaiting = (WhileWaiting(Pump), true);
+
+} // namespace
 
 void OfferOnClipboard(const std::string& text) {
-  X({"xclip", "-i", "-selection", "clipboard"}, text);
+  RunOk({"xclip", "-i", "-selection", "clipboard"}, text);
 }
 
 std::string ReadClipboard() {
-  return X({"xclip", "-o", "-selection", "clipboard"});
-}
-
-std::string BufferText(Fl_Text_Buffer* buffer) {
-  char* text = buffer->text();
-  std::string s(text, static_cast<std::size_t>(buffer->length()));
-  std::free(text);
-  return s;
+  return RunOk({"xclip", "-o", "-selection", "clipboard"});
 }
 
 void WindowTest::SetUpTestSuite() {
@@ -57,7 +50,36 @@ void WindowTest::Settle(int milliseconds) {
 }
 
 void WindowTest::Click(WindowPoint at) {
-  X(ClickCommand(xid, at));
+  RunOk(ClickCommand(xid, at));
+  Settle();
+}
+
+void WindowTest::FocusEditor() {
+  RunOk({"xdotool", "windowfocus", "--sync", xid});
+  Click(InEditor);
+}
+
+void WindowTest::Keys(const std::vector<std::string>& keys) {
+  SendKeys(keys, 30);
+  Settle();
+}
+
+void WindowTest::Type(const std::string& text) {
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    if (end > start)
+      RunOk(TypeCommand(text.substr(start, end - start), 10));
+    SendKeys({"Return"}, 0);
+  }
+  if (start < text.size())
+    RunOk(TypeCommand(text.substr(start), 10));
+  Settle();
+}
+
+void WindowTest::PasteAndWait(std::size_t length) {
+  Click(InEditor);
+  Keys({"ctrl+End", "ctrl+v"});
+  WaitUntil([&] { return static_cast<std::size_t>(app->codeBuffer->length()) >= length; }, 120);
   Settle();
 }
 

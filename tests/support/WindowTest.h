@@ -3,6 +3,8 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "BufferText.h"
+#include "Process.h"
 #include "XInput.h"
 #include "wMain.h"
 
@@ -13,17 +15,12 @@
 class Fl_Text_Buffer;
 
 // Lets FLTK handle what is pending, so the window keeps answering other X
-// clients (selection requests above all) while a test waits for them.
+// clients (selection requests above all) while a test waits for them. A test
+// program with this fixture does so in every Run and WaitUntil.
 void Pump();
-
-// Runs an X client to completion while the window keeps answering, expects
-// it to succeed, and returns what it printed.
-std::string X(const std::vector<std::string>& argv, const std::string& input = {},
-              double timeoutSeconds = 120);
 
 void OfferOnClipboard(const std::string& text);
 std::string ReadClipboard();
-std::string BufferText(Fl_Text_Buffer* buffer);
 
 // The real main window, built and shown for each test and freed after it.
 class WindowTest : public ::testing::Test {
@@ -36,6 +33,16 @@ protected:
   void Settle(int milliseconds = 200);
   // A real click at a point of the window, then settles.
   void Click(WindowPoint at);
+  // The window gets the focus, and a click puts the editor's cursor in it.
+  void FocusEditor();
+  // Key presses, then settles.
+  void Keys(const std::vector<std::string>& keys);
+  // Typed as key presses, line breaks as Return keys as a person types them;
+  // then settles.
+  void Type(const std::string& text);
+  // Ctrl+V at the end of the editor's text (a press of Convert has taken the
+  // focus), then waits until `length` bytes are there.
+  void PasteAndWait(std::size_t length);
 
   std::unique_ptr<wMain> app;
   std::string xid;

@@ -1,5 +1,7 @@
 #include "XInput.h"
 
+#include "Process.h"
+
 std::vector<std::string> MoveCommand(const std::string& xid, WindowPoint at) {
   return {"xdotool", "mousemove", "--window", xid, std::to_string(at.x), std::to_string(at.y)};
 }
@@ -18,4 +20,8 @@ std::vector<std::string> KeysCommand(const std::vector<std::string>& keys, int d
 
 std::vector<std::string> TypeCommand(const std::string& text, int delayMs) {
   return {"xdotool", "type", "--delay", std::to_string(delayMs), text};
+}
+
+void SendKeys(const std::vector<std::string>& keys, int delayMs) {
+  RunOk(KeysCommand(keys, delayMs));
 }

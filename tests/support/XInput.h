@@ -22,3 +22,7 @@ std::vector<std::string> MoveCommand(const std::string& xid, WindowPoint at);
 std::vector<std::string> ClickCommand(const std::string& xid, WindowPoint at);
 std::vector<std::string> KeysCommand(const std::vector<std::string>& keys, int delayMs);
 std::vector<std::string> TypeCommand(const std::string& text, int delayMs);
+
+// Presses the keys `delayMs` apart, to whichever window has the focus, and
+// expects xdotool to succeed.
+void SendKeys(const std::vector<std::string>& keys, int delayMs);

@@ -1,5 +1,4 @@
 #include "Expected.h"
-#include "ReferenceFragment.h"
 #include "WebSafe.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +36,7 @@ std::string WriteGuarded(WebSafeScan scan, const std::string& code, const std::s
 }
 
 void ExpectEveryScanGives(const std::string& code, const std::string& className) {
-  const std::string expected = ReferenceFragment(code, className);
+  const std::string expected = ExpectedFragment(code, className);
   for (WebSafeScan scan : AllScans) {
     if (!WebSafeScanAvailable(scan))
       continue;
@@ -148,7 +147,7 @@ TEST(WebSafeScan, TwoPiecesGiveTheFragmentOfTheJoinedText) {
       char* const end = WriteWebSafeFragment(out.data(), pieces, "bash");
       SCOPED_TRACE("gap at " + std::to_string(gap) + " of " + std::to_string(code.size()));
       EXPECT_EQ(static_cast<std::size_t>(end - out.data()), out.size());
-      EXPECT_EQ(out, ReferenceFragment(code, "bash"));
+      EXPECT_EQ(out, ExpectedFragment(code, "bash"));
     }
   }
 }

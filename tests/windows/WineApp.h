@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "AppProcess.h"
 #include "XInput.h"
 
-#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -17,10 +17,6 @@ public:
   void SetUp() override;
   void TearDown() override;
 };
-
-// Runs a host program to completion; expects it to succeed and returns its output.
-std::string Host(const std::vector<std::string>& argv, const std::string& input = {},
-                 double timeoutSeconds = 60);
 
 // Runs a Windows program under Wine to completion; returns its exit status
 // (or -1) and its output.
@@ -36,24 +32,12 @@ void OfferOnXClipboard(const std::string& text);
 // CF_UNICODETEXT as a Windows program reads it, in UTF-8.
 std::string ReadWindowsClipboard();
 
-// Polls until `done` holds or timeoutSeconds pass; Wine answers in its own time.
-bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds = 30);
-
 // vornfltk.exe (or another FLTK program) under Wine, found on the display by
 // its title as a window manager would, and driven by real input events.
-class WineApp {
+class WineApp : public AppProcess {
 public:
-  explicit WineApp(std::vector<std::string> args = {}, const std::string& exe = VORNFLTK_EXE,
+  explicit WineApp(const std::vector<std::string>& args = {}, const std::string& exe = VORNFLTK_EXE,
                    const std::string& title = "VORN_FLTK for web-safe");
-  ~WineApp();
-  WineApp(const WineApp&) = delete;
-  WineApp& operator=(const WineApp&) = delete;
-
-  void Click(WindowPoint at);
-  void Keys(const std::vector<std::string>& keys);
-  // Sends the window manager's close request and returns the exit status.
-  int Close();
-  int WaitForExitStatus(double timeoutSeconds = 30);
 
   // The editor's text, read by selecting it all and copying it.
   std::string EditorText();
@@ -62,9 +46,6 @@ public:
   // Picks drop-down item `item` with the mouse and the arrow keys.
   void ChooseItem(int item);
   void PressConvert();
-
-  pid_t pid = -1;
-  std::string xid;
 
 private:
   int chosenItem_ = 0;

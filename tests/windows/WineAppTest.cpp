@@ -1,7 +1,6 @@
 #include "WineApp.h"
 #include "Expected.h"
 #include "Process.h"
-#include "ReferenceFragment.h"
 #include "Xvfb.h"
 
 #include <FL/Fl_PNG_Image.H>
@@ -72,7 +71,7 @@ TEST(WineApp, CommandLineArgumentsChangeNothing) {
   EXPECT_EQ(One(values, "client"), "300x400");
 
   WineApp app(args);
-  const std::string info = Host({"xwininfo", "-id", app.xid});
+  const std::string info = RunOk({"xwininfo", "-id", app.xid});
   EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
   EXPECT_NE(info.find("Width: 300"), std::string::npos) << info;
   EXPECT_NE(info.find("Height: 400"), std::string::npos) << info;
@@ -81,7 +80,7 @@ TEST(WineApp, CommandLineArgumentsChangeNothing) {
 
 TEST(WineApp, CloseRequestEndsTheProgramWithStatusZero) {
   WineApp app;
-  EXPECT_EQ(Host({"xprop", "-id", app.xid, "WM_NAME"}),
+  EXPECT_EQ(RunOk({"xprop", "-id", app.xid, "WM_NAME"}),
             "WM_NAME(STRING) = \"VORN_FLTK for web-safe\"\n");
   EXPECT_EQ(app.Close(), 0);
 }
@@ -128,7 +127,7 @@ TEST(WineApp, ConvertPutsTheFragmentOnBothSidesOfTheClipboard) {
       continue;
     const std::string code(c.code);
     SCOPED_TRACE(code);
-    const std::string expected = ReferenceFragment(code, std::string(ExpectedClassName(c.item)));
+    const std::string expected = ExpectedFragment(code, std::string(ExpectedClassName(c.item)));
     app.PasteCode(code);
     app.ChooseItem(c.item);
     app.PressConvert();
@@ -144,7 +143,7 @@ TEST(WineApp, ConvertPutsTheFragmentOnBothSidesOfTheClipboard) {
 // program.
 TEST(WineApp, FirstCtrlVLandsEscapeClosesNothingAndAltF4Ends) {
   const std::string code = "first <paste>\n";
-  const std::string expected = ReferenceFragment(code, std::string(ExpectedClassName(0)));
+  const std::string expected = ExpectedFragment(code, std::string(ExpectedClassName(0)));
   OfferOnXClipboard(code);
   WineApp app;
   app.Keys({"ctrl+v", "alt+c"});
@@ -171,7 +170,7 @@ TEST(WineApp, CtrlZBringsTheCodeBack) {
   const std::string code = "if (a < b && c > d) return a / b;\n";
   app.PasteCode(code);
   app.PressConvert();
-  EXPECT_TRUE(WaitUntil([&] { return ReadXClipboard() == ReferenceFragment(code, "cpp"); }));
+  EXPECT_TRUE(WaitUntil([&] { return ReadXClipboard() == ExpectedFragment(code, "cpp"); }));
   app.Keys({"ctrl+z"});
   EXPECT_EQ(app.EditorText(), code);
   EXPECT_EQ(app.Close(), 0);
@@ -185,7 +184,7 @@ TEST(WineApp, PasteOfSeveralMegabytesConvertsWhole) {
   WineApp app;
   app.PasteCode(code);
   app.PressConvert();
-  const std::string expected = ReferenceFragment(code, "cpp");
+  const std::string expected = ExpectedFragment(code, "cpp");
   std::string fromX;
   EXPECT_TRUE(WaitUntil([&] { return (fromX = ReadXClipboard()).size() == expected.size(); }, 120))
       << fromX.size() << " of " << expected.size() << " bytes";

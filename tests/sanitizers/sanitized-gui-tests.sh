@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the program and its GUI test programs once more, with AddressSanitizer
+# Builds the program and its window test programs once more, with AddressSanitizer
 # (leak checking included) and UndefinedBehaviorSanitizer, in a build directory
 # of their own, and runs them there. The program that the process tests start
 # is the sanitized one too, so a leak or a fault in it fails its exit status.
@@ -12,17 +12,21 @@ cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON
   -DREQUIRE_TESTS=OFF -DVORNFLTK_SANITIZED_GUI_BUILD=ON "-DCMAKE_CXX_FLAGS=$sanitize" \
   "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
-cmake --build "$build" -j "$jobs" --target vornfltk main_window_test app_process_test \
-  large_input_test hostile_peers_test wrap_layout_test >"$build.build.log" 2>&1 ||
+# Every window test program, as the sanitized build's CMake lists them; none
+# at all means the window tests were left out there, which is a failure here.
+list=$build/window-tests.txt
+targets=$(cut -d' ' -f1 "$list")
+[ -n "$targets" ] || { echo "no window tests in $list"; cat "$build.configure.log"; exit 1; }
+# shellcheck disable=SC2086 # one word a target
+cmake --build "$build" -j "$jobs" --target vornfltk $targets >"$build.build.log" 2>&1 ||
   { tail -50 "$build.build.log"; exit 1; }
 
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=1
-export LSAN_OPTIONS=suppressions=$src/tests/faults/leaks.supp:print_suppressions=0
+export LSAN_OPTIONS=suppressions=$src/tests/sanitizers/leaks.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-for test in gui/main_window_test gui/app_process_test gui/wrap_layout_test faults/large_input_test \
-  peers/hostile_peers_test; do
-  echo "== $test"
-  "$build/tests/$test" --gtest_brief=1 || status=1
-done
+while read -r name file; do
+  echo "== $name"
+  "$file" --gtest_brief=1 </dev/null || status=1
+done <"$list"
 exit $status

@@ -1,0 +1,267 @@
+// The editor with lines too long for FLTK's own drawing: wrapped while they
+// last, the view and the cursor on rows the editor counts, through the real
+// window and real input events.
+
+// GoogleTest first: Xlib's macros (None, Bool) would break its headers.
+#include <gtest/gtest.h>
+
+#include "Expected.h"
+#include "LongLines.h"
+#include "SampleCode.h"
+#include "WindowTest.h"
+#include "XInput.h"
+
+#include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Text_Editor.H>
+#include <FL/Fl_Valuator.H>
+#include <FL/x.H>
+
+#include <X11/Xutil.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LongLinesTest : public WindowTest {
+protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    FocusEditor();
+  }
+
+  // Pixel rows of the editor's text area that hold dark (text) pixels, read
+  // from the server as any screenshot would.
+  int InkRows() {
+    Fl::flush();
+    XSync(fl_display, False);
+    Display* display = XOpenDisplay(nullptr);
+    const int x = app->codeEditor->x() + 4, y = app->codeEditor->y() + 4;
+    const int w = app->codeEditor->w() - 24, h = app->codeEditor->h() - 24;
+    XImage* image = XGetImage(display, fl_xid(app->mainWindow), x, y, static_cast<unsigned>(w),
+                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
+    int rows = 0;
+    for (int row = 0; image && row < h; ++row) {
+      int dark = 0;
+      for (int col = 0; col < w; ++col) {
+        const unsigned long p = XGetPixel(image, col, row);
+        dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 100;
+      }
+      rows += dark > 1; // the text cursor alone is one pixel wide
+    }
+    if (image)
+      XDestroyImage(image);
+    XCloseDisplay(display);
+    return rows;
+  }
+};
+
+TEST_F(LongLinesTest, VeryLongLinesAreWrappedWhileTheyLastAndNeverBlank) {
+  // A short line needs a single row of text; past the limit the same line is
+  // drawn over many rows instead of blank (or not at all).
+  OfferOnClipboard(std::string(100, 'W'));
+  PasteAndWait(100);
+  const int oneRow = InkRows();
+  EXPECT_GT(oneRow, 3);
+  EXPECT_LT(oneRow, 20);
+
+  for (std::size_t size : {std::size_t{LongLineColumns + 1}, std::size_t{1} << 20}) {
+    SCOPED_TRACE(size);
+    app->codeBuffer->text("");
+    OfferOnClipboard(std::string(size, 'W'));
+    PasteAndWait(size);
+    ASSERT_EQ(static_cast<std::size_t>(app->codeBuffer->length()), size);
+    EXPECT_GT(InkRows(), 10 * oneRow);
+    // Typing, moving and scrolling draw the line again and again.
+    Keys({"ctrl+End", "x", "ctrl+Home", "Next", "Next", "End", "Prior", "y", "BackSpace"});
+    EXPECT_EQ(static_cast<std::size_t>(app->codeBuffer->length()), size + 1);
+    EXPECT_GT(InkRows(), 10 * oneRow);
+  }
+
+  // Once the long line is gone the editor no longer wraps.
+  Keys({"ctrl+a", "Delete"});
+  Type("short<line>");
+  EXPECT_EQ(BufferText(app->codeBuffer), "short<line>");
+  EXPECT_LT(InkRows(), 20);
+  Click(OnConvert);
+  EXPECT_EQ(ReadClipboard(), ExpectedFragment("short<line>"));
+}
+
+TEST_F(LongLinesTest, ALongLineFollowsTheCursorWithItsRowsWhereTheEditorPutsThem) {
+  // Code minified into one line of a megabyte, with spaces to wrap at.
+  std::string code = CodeOfSize(1 << 20);
+  for (char& c : code)
+    c = c == '\n' ? ' ' : c;
+  OfferOnClipboard(code);
+  PasteAndWait(code.size());
+  ASSERT_TRUE(BufferText(app->codeBuffer) == code);
+
+  Fl_Text_Editor* editor = app->codeEditor;
+  // Rows of the whole text by the editor's own count from the top, less the
+  // range of its vertical scrollbar, which the editor keeps from the rows
+  // each change adds and removes: the same at every step of one size.
+  auto rowsBeyondScrollRange = [&] {
+    const Fl_Valuator* bar = static_cast<Fl_Valuator*>(editor->child(0));
+    return editor->count_lines(0, app->codeBuffer->length(), true) -
+           static_cast<int>(bar->maximum() - bar->minimum());
+  };
+  const int beyond = rowsBeyondScrollRange();
+  // The cursor is shown, and the rows around it start where the editor's own
+  // count from the line's beginning says: the row above begins at the left
+  // edge one row higher, and the character before it ends the row above that.
+  auto expectCursorShownOnItsRow = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const int cursor = editor->insert_position();
+    int x = 0, y = 0;
+    ASSERT_TRUE(editor->position_to_xy(cursor, &x, &y));
+    const int rowStart = editor->line_start(cursor);
+    int startX = 0, startY = 0;
+    ASSERT_TRUE(editor->position_to_xy(rowStart, &startX, &startY));
+    EXPECT_EQ(startY, y);
+    if (rowStart > 0) {
+      const int above = editor->rewind_lines(cursor, 1);
+      int aboveX = 0, aboveY = 0;
+      ASSERT_TRUE(editor->position_to_xy(above, &aboveX, &aboveY));
+      EXPECT_LT(aboveY, y);
+      EXPECT_EQ(aboveX, startX);
+      int beforeX = 0, beforeY = 0;
+      if (above > 0 && editor->position_to_xy(above - 1, &beforeX, &beforeY)) {
+        EXPECT_LT(beforeY, aboveY);
+      }
+    }
+    EXPECT_GT(InkRows(), 10);
+  };
+
+  expectCursorShownOnItsRow("after the paste");
+  std::string text = code;
+  auto append = [](const char* tail) { return [tail](std::string& t) { t += tail; }; };
+  struct Step {
+    const char* name;
+    std::vector<std::string> keys;
+    std::function<void(std::string&)> edit;
+  };
+  const Step steps[] = {
+      {"a letter at the end", {"ctrl+End", "x"}, append("x")},
+      {"Ctrl+End from the top", {"ctrl+Home", "ctrl+End"}, append("")},
+      {"a letter after coming back", {"ctrl+Home", "Next", "Next", "ctrl+End", "y"}, append("y")},
+      {"Ctrl+End at the end", {"ctrl+End", "ctrl+End"}, append("")},
+      {"Ctrl+Home", {"ctrl+Home"}, append("")},
+      {"a letter at the top", {"ctrl+Home", "w"}, [](std::string& t) { t.insert(0, "w"); }},
+      {"Delete at the top",
+       {"ctrl+Home", "Delete", "Delete"},
+       [](std::string& t) { t.erase(0, 2); }},
+      {"back to the end", {"ctrl+End"}, append("")},
+  };
+  for (const Step& step : steps) {
+    Keys(step.keys);
+    step.edit(text);
+    expectCursorShownOnItsRow(step.name);
+    EXPECT_EQ(rowsBeyondScrollRange(), beyond) << step.name;
+  }
+  EXPECT_TRUE(BufferText(app->codeBuffer) == text);
+
+  RunOk({"xdotool", "windowsize", xid, "400", "500"});
+  Settle();
+  expectCursorShownOnItsRow("wider and taller");
+  RunOk({"xdotool", "windowsize", xid, "300", "400"});
+  Settle();
+  expectCursorShownOnItsRow("back to the first size");
+
+  Click(OnConvert);
+  const std::string converted = ExpectedFragment(text);
+  EXPECT_TRUE(BufferText(app->codeBuffer) == converted);
+  EXPECT_TRUE(ReadClipboard() == converted);
+  Click(InEditor);
+  Keys({"ctrl+End", "z"});
+  expectCursorShownOnItsRow("a letter after Convert");
+  EXPECT_TRUE(BufferText(app->codeBuffer) == converted + "z");
+}
+
+TEST_F(LongLinesTest, LargeChangesOfLongLinesKeepTheViewOnRowsTheEditorCounts) {
+  // Two lines of minified code, in characters of one width, so that FLTK's
+  // count from the text's start is the measure of every row.
+  auto minified = [](std::size_t size) {
+    std::string text;
+    while (text.size() < size)
+      text += "if (a < b && c > d) x = y / 2; /* note */ ";
+    text.resize(size);
+    return text;
+  };
+  const std::string chunk = minified(200'000);
+  std::string text = minified(600'000) + "\n" + minified(600'000);
+  OfferOnClipboard(text);
+  PasteAndWait(text.size());
+  ASSERT_TRUE(BufferText(app->codeBuffer) == text);
+
+  Fl_Text_Editor* editor = app->codeEditor;
+  Fl_Text_Buffer* buffer = app->codeBuffer;
+  const Fl_Valuator* bar = static_cast<Fl_Valuator*>(editor->child(0));
+  auto rowsBeyondScrollRange = [&] {
+    return editor->count_lines(0, buffer->length(), true) -
+           static_cast<int>(bar->maximum() - bar->minimum());
+  };
+  const int beyond = rowsBeyondScrollRange();
+  auto topRowStart = [&] {
+    return editor->skip_lines(0, static_cast<int>(bar->value()) - 1, true);
+  };
+  // The row the scrollbar names is the top one in view, the row above it is
+  // out of view, the whole text's rows are the scrollbar's, and rows show.
+  auto expectViewOnCountedRows = [&](const char* step) {
+    SCOPED_TRACE(step);
+    Settle();
+    EXPECT_TRUE(BufferText(buffer) == text);
+    const int top = topRowStart();
+    int x = 0, y = 0, aboveX = 0, aboveY = 0;
+    EXPECT_TRUE(editor->position_to_xy(top, &x, &y));
+    if (top > 0) {
+      EXPECT_FALSE(editor->position_to_xy(editor->rewind_lines(top, 1), &aboveX, &aboveY));
+    }
+    EXPECT_EQ(rowsBeyondScrollRange(), beyond);
+    EXPECT_GT(InkRows(), 10);
+    return top;
+  };
+  const int secondLine = 600'001;
+  int top = expectViewOnCountedRows("after the paste");
+  ASSERT_GT(top, secondLine);
+
+  // The view shows the end of the second line; the first one grows.
+  buffer->insert(1000, chunk.c_str());
+  text.insert(1000, chunk);
+  EXPECT_EQ(expectViewOnCountedRows("a large insert in a line above the view"),
+            top + static_cast<int>(chunk.size()));
+  buffer->remove(1000, 1000 + static_cast<int>(chunk.size()));
+  text.erase(1000, chunk.size());
+  EXPECT_EQ(expectViewOnCountedRows("a large removal in a line above the view"), top);
+
+  // The view shows the top; the second line grows, then the first.
+  Keys({"ctrl+Home"});
+  buffer->insert(buffer->length(), chunk.c_str());
+  text += chunk;
+  EXPECT_EQ(expectViewOnCountedRows("a large insert in a line below the view"), 0);
+  buffer->insert(10, chunk.c_str());
+  text.insert(10, chunk);
+  EXPECT_EQ(expectViewOnCountedRows("a large insert in the line in view"), 0);
+
+  // Back at the end, most of the line in view goes, and its rows with it.
+  Keys({"ctrl+End"});
+  top = expectViewOnCountedRows("at the end");
+  const int cut = buffer->length() - 700'000;
+  buffer->remove(cut, cut + 690'000);
+  text.erase(static_cast<std::size_t>(cut), 690'000);
+  EXPECT_LT(expectViewOnCountedRows("a large removal in the line in view"), top);
+  EXPECT_EQ(editor->insert_position(), buffer->length());
+
+  Click(OnConvert);
+  text = ExpectedFragment(text);
+  expectViewOnCountedRows("Convert");
+  Click(InEditor);
+  Keys({"ctrl+End", "ctrl+z"});
+  text = BufferText(buffer);
+  ASSERT_LT(text.size(), ExpectedFragment("").size() + buffer->length());
+  expectViewOnCountedRows("undo of the Convert");
+}
+
+} // namespace
