@@ -114,6 +114,9 @@ void wMain::createComponents() {
   codeEditor = new CodeEditor(5, 30, 290, 365);
   codeEditor->textfont(FL_COURIER);
   codeEditor->textsize(11);
+  // The editor has no label; its context menu is drawn in the label font.
+  codeEditor->labelfont(FL_FREE_FONT);
+  codeEditor->labelsize(11);
   codeBuffer = new Fl_Text_Buffer();
   editorFrame->end();
 

@@ -1,6 +1,7 @@
 #include "CodeEditor.h"
 
 #include "CachedWidthDriver.h"
+#include "EditorMenu.h"
 #include "StoredText.h"
 #include "WrapLayout.h"
 
@@ -59,6 +60,35 @@ void CodeEditor::TakeOverBufferCallbacks() {
   buffer()->remove_modify_callback(buffer_modified_cb, this);
   buffer()->add_modify_callback(BufferModified, this);
   takenOver = buffer();
+  edited = false;
+}
+
+int CodeEditor::handle(int event) {
+  if (EditorMenu::Asked(*this, event)) {
+    RunKey(EditorMenu::Open(*this, CanUndo()));
+    return 1;
+  }
+  return Fl_Text_Editor::handle(event);
+}
+
+// What the key does here, found as Fl_Text_Editor::handle_key (FLTK's
+// src/Fl_Text_Editor.cxx) finds it: the global bindings first, then the
+// editor's own.
+void CodeEditor::RunKey(int shortcut) {
+  const int key = shortcut & FL_KEY_MASK, state = shortcut & ~FL_KEY_MASK;
+  Key_Func f = bound_key_function(key, state, global_key_bindings);
+  if (!f)
+    f = bound_key_function(key, state, key_bindings);
+  if (f)
+    f(key, this);
+}
+
+bool CodeEditor::CanUndo() const {
+#if FL_API_VERSION >= 10400
+  return buffer() && buffer()->can_undo();
+#else
+  return edited && buffer() == takenOver;
+#endif
 }
 
 WrapLayout CodeEditor::Layout() const {
@@ -68,6 +98,7 @@ WrapLayout CodeEditor::Layout() const {
 void CodeEditor::BufferModified(int pos, int inserted, int deleted, int restyled,
                                 const char* deletedText, void* editor) {
   CodeEditor* self = static_cast<CodeEditor*>(editor);
+  self->edited = self->edited || inserted > 0 || deleted > 0;
   if (self->mContinuousWrap && !self->mStyleBuffer && self->mLineStarts &&
       self->mNVisibleLines > 0 && static_cast<long long>(inserted) + deleted >= LargeChange)
     self->ShowLargeChange(pos, inserted, deleted, deletedText);

@@ -41,6 +41,9 @@ public:
   CodeEditor(const CodeEditor&) = delete;
   CodeEditor& operator=(const CodeEditor&) = delete;
   void resize(int x, int y, int w, int h) override;
+  int handle(int event) override;
+  // Whether Undo has a change to take back (FLTK 1.3's buffer does not say).
+  bool CanUndo() const;
 
 private:
   void TakeOverBufferCallbacks();
@@ -49,6 +52,7 @@ private:
   void ShowLargeChange(int pos, int inserted, int deleted, const char* deletedText);
   WrapLayout Layout() const;
   static int CtrlEnd(int key, Fl_Text_Editor* editor);
+  void RunKey(int shortcut);
   static void ForgetRows(int, int, int, int, const char*, void* editor);
   bool FollowCursorDown();
   void ShowRowsAbove(int extra);
@@ -59,4 +63,7 @@ private:
   int rowsAboveTop = -1;
   Fl_Text_Buffer* watched = nullptr;
   Fl_Text_Buffer* takenOver = nullptr;
+  // Whether the buffer taken over has changed since; FLTK 1.3 keeps one undo
+  // step from the first change on (a second undo takes the undo back).
+  bool edited = false;
 };

@@ -31,8 +31,8 @@ AppProcess::~AppProcess() {
     WaitForExit(pid, 0);
 }
 
-void AppProcess::Click(WindowPoint at) {
-  RunOk(ClickCommand(xid, at));
+void AppProcess::Click(WindowPoint at, int button) {
+  RunOk(ClickCommand(xid, at, button));
   Settle();
 }
 

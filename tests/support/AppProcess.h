@@ -17,8 +17,9 @@ public:
   AppProcess(const AppProcess&) = delete;
   AppProcess& operator=(const AppProcess&) = delete;
 
-  // A real click at a point of the window, then a pause for the program.
-  void Click(WindowPoint at);
+  // A real click at a point of the window (of the first button unless
+  // told), then a pause for the program.
+  void Click(WindowPoint at, int button = 1);
   // Key presses to the window, then a pause for the program.
   void Keys(const std::vector<std::string>& keys);
   // What xwininfo says of the window.

@@ -6,9 +6,9 @@ std::vector<std::string> MoveCommand(const std::string& xid, WindowPoint at) {
   return {"xdotool", "mousemove", "--window", xid, std::to_string(at.x), std::to_string(at.y)};
 }
 
-std::vector<std::string> ClickCommand(const std::string& xid, WindowPoint at) {
+std::vector<std::string> ClickCommand(const std::string& xid, WindowPoint at, int button) {
   std::vector<std::string> argv = MoveCommand(xid, at);
-  argv.insert(argv.end(), {"click", "1"});
+  argv.insert(argv.end(), {"click", std::to_string(button)});
   return argv;
 }
 

@@ -16,10 +16,10 @@ inline constexpr WindowPoint OnLanguage{235, 15};
 
 // Command lines for real input events through xdotool, for whichever way a
 // test runs its X clients: the pointer moved to a point of window `xid`, a
-// click of the first button there, key presses `delayMs` apart, and text
-// typed as key presses.
+// click there (of the first button unless told), key presses `delayMs`
+// apart, and text typed as key presses.
 std::vector<std::string> MoveCommand(const std::string& xid, WindowPoint at);
-std::vector<std::string> ClickCommand(const std::string& xid, WindowPoint at);
+std::vector<std::string> ClickCommand(const std::string& xid, WindowPoint at, int button = 1);
 std::vector<std::string> KeysCommand(const std::vector<std::string>& keys, int delayMs);
 std::vector<std::string> TypeCommand(const std::string& text, int delayMs);
 
