@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-
 // FLTK 1.3 on X11 takes part in the selection's incremental (INCR)
 // transfers, but gets them wrong: its reader of a drop that comes in pieces
 // writes past its buffer, stops at the first unrelated event and spins on a
@@ -14,15 +12,8 @@
 // whole, converted to UTF-8, and without holding up the event loop.
 // Installing it again is harmless. Windows offers and takes a text of any
 // size in one piece, so there is nothing to do there.
-//
-// Largest text that FLTK hands over in one piece on this display, in bytes;
-// larger ones go incrementally. 0 where the toolkit sets no such limit.
 #ifdef _WIN32
 inline void InstallLargeSelectionTransfers() {}
-inline std::size_t SelectionOnePieceLimit() {
-  return 0;
-}
 #else
 void InstallLargeSelectionTransfers();
-std::size_t SelectionOnePieceLimit();
 #endif

@@ -256,7 +256,6 @@ void TakeAnswer(const XSelectionEvent& answer) {
     // Deleting the announcement asks the owner for the first piece.
     XDeleteProperty(fl_display, current.window, current.property);
     XFlush(fl_display);
-    WatchTransfers();
     return;
   }
   if (data)
@@ -309,7 +308,6 @@ bool StartPaste(const XSelectionEvent& reply) {
   XConvertSelection(fl_display, current.selection, current.target, current.property, current.window,
                     current.time);
   XFlush(fl_display);
-  WatchTransfers();
   return true;
 }
 

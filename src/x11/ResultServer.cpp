@@ -1,7 +1,6 @@
 #include "ResultServer.h"
 
 #include "FltkSelectionState.h"
-#include "LargeSelection.h"
 #include "SelectionAtoms.h"
 
 #include <FL/Fl.H>
@@ -71,7 +70,6 @@ void PutText(Window requestor, Atom property, Atom target, int slot) {
                  outgoing.end());
   outgoing.push_back(Outgoing{requestor, property, TypeFor(target), CopyOf(slot, text, length), 0,
                               TransferClock::now()});
-  WatchTransfers();
   const long size = static_cast<long>(length);
   XChangeProperty(fl_display, requestor, property, Names().incr, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size), 1);

@@ -3,7 +3,7 @@
 
 #include "Expected.h"
 #include "HeapInUse.h"
-#include "LargeSelection.h"
+#include "SelectionAtoms.h"
 #include "LongLines.h"
 #include "Process.h"
 #include "ReferenceFragment.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "HeapInUse.h"
-#include "LargeSelection.h"
+#include "SelectionAtoms.h"
 #include "ReferenceFragment.h"
 #include "SelectionPeers.h"
 #include "WindowTest.h"
