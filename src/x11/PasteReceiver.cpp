@@ -4,6 +4,7 @@
 #include "SelectionAtoms.h"
 #include "SelectionText.h"
 #include "TransferNotice.h"
+#include "WindowProperty.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -179,21 +180,18 @@ bool TakeProperty(std::size_t& bytes) {
   unsigned long after = 0;
   long offset = 0;
   do {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(fl_display, current.window, current.property, offset, 1L << 22, True,
-                           AnyPropertyType, &type, &format, &count, &after, &data) != Success) {
+    const WindowProperty piece(current.window, current.property, offset, 1L << 22, true);
+    if (!piece.read) {
       Abandon(Subject() + " could not be read; nothing was " + Verb() + ".");
       return false;
     }
-    const bool text = count == 0 || (format == 8 && (current.type == None || type == current.type));
+    const unsigned long count = piece.count;
+    after = piece.after;
+    const bool text =
+        count == 0 || (piece.format == 8 && (current.type == None || piece.type == current.type));
     if (text && count != 0)
-      current.type = type;
+      current.type = piece.type;
     if (!text || current.text.size() + count + after > current.room) {
-      if (data)
-        XFree(data);
       if (!text)
         Abandon(Subject() + " arrived in pieces that are not all text of one kind; nothing was " +
                 Verb() + ".");
@@ -201,11 +199,9 @@ bool TakeProperty(std::size_t& bytes) {
         TooLarge();
       return false;
     }
-    current.text.append(reinterpret_cast<const char*>(data), count);
+    current.text.append(reinterpret_cast<const char*>(piece.data), count);
     bytes += count;
     offset += static_cast<long>(count / 4);
-    if (data)
-      XFree(data);
   } while (after != 0);
   return true;
 }
@@ -227,24 +223,17 @@ void TakeAnswer(const XSelectionEvent& answer) {
     NotHandedOver();
     return;
   }
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(fl_display, current.window, current.property, 0, 1, False, AnyPropertyType,
-                         &type, &format, &count, &after, &data) != Success ||
-      type == None) {
-    if (data)
-      XFree(data);
+  const WindowProperty head(current.window, current.property, 0, 1);
+  if (!head.read || head.type == None) {
     NotHandedOver();
     return;
   }
-  if (type == Names().incr) {
+  if (head.type == Names().incr) {
     // The announced size is a lower bound: enough to refuse a text that
     // cannot fit, not enough to trust with memory.
-    const unsigned long announced =
-        format == 32 && count == 1 ? *reinterpret_cast<const unsigned long*>(data) : 0;
-    XFree(data);
+    const unsigned long announced = head.format == 32 && head.count == 1
+                                        ? *reinterpret_cast<const unsigned long*>(head.data)
+                                        : 0;
     if (announced > current.room) {
       TooLarge();
       return;
@@ -258,8 +247,6 @@ void TakeAnswer(const XSelectionEvent& answer) {
     XFlush(fl_display);
     return;
   }
-  if (data)
-    XFree(data);
   std::size_t bytes = 0;
   if (TakeProperty(bytes))
     Finish();
@@ -288,18 +275,14 @@ bool StartPaste(const XSelectionEvent& reply) {
     return false;
 
   Atom chosen = XA_STRING;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(fl_display, reply.requestor, reply.property, 0, 1024, False,
-                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-      data && format == 32 && (type == XA_ATOM || type == Names().targets)) {
-    chosen = ChooseTarget(reinterpret_cast<const Atom*>(data), count);
-    XDeleteProperty(fl_display, reply.requestor, reply.property);
+  {
+    const WindowProperty targets(reply.requestor, reply.property, 0, 1024);
+    if (targets.read && targets.data && targets.format == 32 &&
+        (targets.type == XA_ATOM || targets.type == Names().targets)) {
+      chosen = ChooseTarget(reinterpret_cast<const Atom*>(targets.data), targets.count);
+      XDeleteProperty(fl_display, reply.requestor, reply.property);
+    }
   }
-  if (data)
-    XFree(data);
 
   static unsigned long serial = 0;
   const std::string name = "VORNFLTK_PASTE_" + std::to_string(++serial);
@@ -338,14 +321,7 @@ bool OnDropAnswer(const XSelectionEvent& event) {
     drop.pending = false;
     return false;
   }
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(fl_display, event.requestor, event.property, 0, 0, False, AnyPropertyType,
-                     &type, &format, &count, &after, &data);
-  if (data)
-    XFree(data);
+  const Atom type = WindowProperty(event.requestor, event.property, 0, 0).type;
   // The toolkit reads a drop of UTF-8 in one piece well enough; pieces and
   // other encodings are read here.
   if (type != Names().incr && type != XA_STRING && type != Names().compoundText) {
