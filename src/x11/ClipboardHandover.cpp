@@ -54,9 +54,7 @@ int WatchManager_cb(void* native, void*) {
 } // namespace
 
 void HandClipboardToManager() {
-  if (!fl_display || !fl_message_window || !fl_i_own_selection[1] ||
-      fl_selection_type[1] != Fl::clipboard_plain_text || !fl_selection_buffer[1] ||
-      fl_selection_length[1] <= 0)
+  if (!fl_display || !fl_message_window || !OwnsPlainText(1) || fl_selection_length[1] <= 0)
     return;
   Handover state;
   state.manager = XInternAtom(fl_display, "CLIPBOARD_MANAGER", False);

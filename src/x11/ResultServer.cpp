@@ -106,8 +106,7 @@ bool PutEachText(const XSelectionRequestEvent& request, int slot) {
 
 bool StartSending(const XSelectionRequestEvent& request) {
   const int slot = SlotOf(request.selection);
-  if (slot < 0 || request.owner != fl_message_window || !fl_i_own_selection[slot] ||
-      fl_selection_type[slot] != Fl::clipboard_plain_text || !fl_selection_buffer[slot])
+  if (slot < 0 || request.owner != fl_message_window || !OwnsPlainText(slot))
     return false;
   const bool multiple = request.target == Names().multiple;
   if (!multiple && (!IsTextTarget(request.target) ||
