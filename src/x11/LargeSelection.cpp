@@ -30,7 +30,8 @@ int HandleXEvent(void* native, void*) {
 
 } // namespace
 
-void InstallLargeSelectionTransfers() {
+void InstallLargeSelectionTransfers(const TransferHooks& hooks) {
+  LendPasteHooks(hooks);
   static bool installed = false;
   if (installed)
     return;

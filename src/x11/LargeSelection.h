@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TransferReport.h"
+
 // FLTK 1.3 on X11 takes part in the selection's incremental (INCR)
 // transfers, but gets them wrong: its reader of a drop that comes in pieces
 // writes past its buffer, stops at the first unrelated event and spins on a
@@ -13,7 +15,7 @@
 // Installing it again is harmless. Windows offers and takes a text of any
 // size in one piece, so there is nothing to do there.
 #ifdef _WIN32
-inline void InstallLargeSelectionTransfers() {}
+inline void InstallLargeSelectionTransfers(const TransferHooks&) {}
 #else
-void InstallLargeSelectionTransfers();
+void InstallLargeSelectionTransfers(const TransferHooks& hooks);
 #endif

@@ -3,19 +3,15 @@
 #include "FltkSelectionState.h"
 #include "SelectionAtoms.h"
 #include "SelectionText.h"
-#include "TransferNotice.h"
 #include "WindowProperty.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Text_Buffer.H>
-#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Widget.H>
 #include <FL/x.H>
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 namespace {
@@ -53,24 +49,7 @@ Drop drop;
 // More than this is not set aside on an owner's word alone.
 constexpr std::size_t ReserveLimit = 64u << 20;
 
-// The editor counts its bytes in an int and grows its gap buffer by a
-// little more than an insert needs.
-std::size_t RoomIn(Fl_Widget* receiver) {
-  constexpr std::size_t Slack = 1u << 16;
-  std::size_t held = 0;
-  if (const Fl_Text_Display* display = dynamic_cast<const Fl_Text_Display*>(receiver))
-    if (display->buffer())
-      held = static_cast<std::size_t>(display->buffer()->length());
-  return static_cast<std::size_t>(INT_MAX) - std::min<std::size_t>(held + Slack, INT_MAX);
-}
-
-std::string Verb() {
-  return current.drop ? "dropped" : "pasted";
-}
-
-std::string Subject() {
-  return current.drop ? "The text being dropped" : "The text being pasted";
-}
+TransferHooks hooks = {nullptr, nullptr};
 
 void FinishDrop(bool accepted) {
   if (!current.drop)
@@ -95,26 +74,26 @@ void Forget() {
   current = Transfer{};
 }
 
-void Abandon(const std::string& why) {
+void Abandon(TransferTrouble trouble, std::size_t bytes = 0) {
+  const TransferReport report{trouble, current.drop, bytes};
   FinishDrop(false);
   Forget();
-  TellAboutTransfer(why);
+  if (hooks.tell)
+    hooks.tell(report);
 }
 
 void TooLarge() {
-  Abandon(Subject() + " is larger than the editor can hold (" + std::to_string(current.room >> 20) +
-          " MiB); nothing was " + Verb() + ".");
+  Abandon(TransferTrouble::TooLarge, current.room);
 }
 
 void NotHandedOver() {
-  Abandon("The program holding the text did not hand it over; nothing was " + Verb() + ".");
+  Abandon(TransferTrouble::NotHandedOver);
 }
 
 // A new paste or drop ends one that has not finished.
 void DropUnfinished() {
   if (current.active)
-    Abandon("Another paste or drop began before the earlier text had arrived; the earlier one "
-            "was left out.");
+    Abandon(TransferTrouble::Superseded);
 }
 
 // Starts a paste or a drop whose text comes to `window`'s `property`.
@@ -128,7 +107,7 @@ void Begin(bool isDrop, Window window, Atom selection, Atom target, Atom propert
   current.target = target;
   current.property = property;
   current.time = time;
-  current.room = RoomIn(fl_selection_requestor);
+  current.room = hooks.roomIn ? hooks.roomIn(fl_selection_requestor) : 0;
   current.lastStep = TransferClock::now();
 }
 
@@ -156,7 +135,7 @@ void Deliver(std::string& text) {
 void Finish() {
   switch (SelectionTextToUtf8(fl_display, current.type, current.text, current.room)) {
   case Conversion::Failed:
-    Abandon(Subject() + " could not be converted to UTF-8; nothing was " + Verb() + ".");
+    Abandon(TransferTrouble::NotConvertible);
     return;
   case Conversion::TooLarge:
     TooLarge();
@@ -182,7 +161,7 @@ bool TakeProperty(std::size_t& bytes) {
   do {
     const WindowProperty piece(current.window, current.property, offset, 1L << 22, true);
     if (!piece.read) {
-      Abandon(Subject() + " could not be read; nothing was " + Verb() + ".");
+      Abandon(TransferTrouble::Unreadable);
       return false;
     }
     const unsigned long count = piece.count;
@@ -193,8 +172,7 @@ bool TakeProperty(std::size_t& bytes) {
       current.type = piece.type;
     if (!text || current.text.size() + count + after > current.room) {
       if (!text)
-        Abandon(Subject() + " arrived in pieces that are not all text of one kind; nothing was " +
-                Verb() + ".");
+        Abandon(TransferTrouble::MixedPieces);
       else
         TooLarge();
       return false;
@@ -344,6 +322,10 @@ bool OnDrop(const XClientMessageEvent& message) {
 
 } // namespace
 
+void LendPasteHooks(const TransferHooks& lent) {
+  hooks = lent;
+}
+
 bool ReceivePasteEvent(const XEvent& event) {
   switch (event.type) {
   case SelectionNotify: {
@@ -373,8 +355,7 @@ bool ReceivePasteEvent(const XEvent& event) {
 bool GiveUpStalledPaste(TransferClock::time_point now) {
   if (current.active && now - current.lastStep > TransferStallLimit) {
     if (current.incremental)
-      Abandon(Subject() + " stopped arriving after " + std::to_string(current.text.size()) +
-              " bytes; nothing was " + Verb() + ".");
+      Abandon(TransferTrouble::StoppedArriving, current.text.size());
     else
       NotHandedOver();
   }

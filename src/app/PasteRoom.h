@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstddef>
+
+class Fl_Widget;
+
+// Bytes a paste or drop into `receiver` may bring: what its text editor can
+// still hold, 0 for a widget that holds no text.
+std::size_t RoomForPaste(Fl_Widget* receiver);

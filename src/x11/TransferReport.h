@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+
+class Fl_Widget;
+
+// Why a paste or a drop inserted nothing.
+enum class TransferTrouble {
+  TooLarge,        // more than the receiving editor can hold; `bytes` is its room
+  NotHandedOver,   // the owner answered, but without the text
+  Superseded,      // another paste or drop began before its text had arrived
+  NotConvertible,  // the text could not be converted to UTF-8
+  Unreadable,      // the text could not be read from its property
+  MixedPieces,     // its pieces were not all text of one kind
+  StoppedArriving, // its owner stopped sending after `bytes` bytes
+};
+
+struct TransferReport {
+  TransferTrouble trouble;
+  bool drop; // a drop rather than a paste
+  std::size_t bytes;
+};
+
+// What the application lends the transfers: how much the widget a text goes
+// to can still take, and how to tell the user of a transfer that inserted
+// nothing. The transfers know neither the editor nor the user's language.
+struct TransferHooks {
+  std::size_t (*roomIn)(Fl_Widget* receiver);
+  void (*tell)(const TransferReport& report);
+};
