@@ -239,7 +239,8 @@ Atom ChooseTarget(const Atom* targets, unsigned long count) {
   for (Atom wanted : ranked)
     if (std::find(targets, targets + count, wanted) != targets + count)
       return wanted;
-  // What the toolkit asks for when the owner names no text target.
+  // An owner that names no text target is asked for STRING, the text
+  // target ICCCM has every owner of text serve.
   return XA_STRING;
 }
 
