@@ -50,6 +50,12 @@ std::string TransferNoticeText(const TransferReport& report) {
   case TransferTrouble::StoppedArriving:
     return Subject(report) + " stopped arriving after " + std::to_string(report.bytes) +
            " bytes; " + NothingWas(report);
+  case TransferTrouble::NoAnswer:
+    return "The program holding the text did not answer; " + NothingWas(report);
+  case TransferTrouble::Refused:
+    return "The program holding the text refused to hand it over; " + NothingWas(report);
+  case TransferTrouble::NoData:
+    return "The program the text was dragged from never sent it; " + NothingWas(report);
   }
   return Subject(report) + " did not arrive; " + NothingWas(report);
 }

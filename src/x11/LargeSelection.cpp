@@ -18,14 +18,24 @@ void WatchForStalls_cb(void*) {
     Fl::repeat_timeout(1.0, WatchForStalls_cb);
 }
 
-// Every transfer begins with an event that one of the two sides took.
+void WatchForStalls() {
+  if (!Fl::has_timeout(WatchForStalls_cb))
+    Fl::add_timeout(1.0, WatchForStalls_cb);
+}
+
+// Every transfer begins with an event that one of the two sides took, or
+// with a paste the toolkit asked for while it handled an event.
 int HandleXEvent(void* native, void*) {
   const XEvent& event = *static_cast<const XEvent*>(native);
   if (!ReceivePasteEvent(event) && !ServeResultEvent(event))
     return 0;
-  if (!Fl::has_timeout(WatchForStalls_cb))
-    Fl::add_timeout(1.0, WatchForStalls_cb);
+  WatchForStalls();
   return 1;
+}
+
+void LookForPasteRequests_cb(void*) {
+  if (NoticePasteRequests())
+    WatchForStalls();
 }
 
 } // namespace
@@ -37,4 +47,5 @@ void InstallLargeSelectionTransfers(const TransferHooks& hooks) {
     return;
   installed = true;
   Fl::add_system_handler(HandleXEvent, nullptr);
+  Fl::add_check(LookForPasteRequests_cb);
 }

@@ -28,6 +28,7 @@ struct Transfer {
   Atom property = None;
   Time time = CurrentTime;
   Atom type = None; // of the pieces received so far
+  Fl_Widget* receiver = nullptr;
   std::size_t room = 0;
   std::string text;
   TransferClock::time_point lastStep;
@@ -42,18 +43,63 @@ struct Drop {
   Window source = 0;
   Window target = 0;
   Time time = CurrentTime;
+  TransferClock::time_point since;
 };
 
 Drop drop;
 
+// The toolkit asks an owner for its targets only when it names the widget
+// a paste goes to (Fl::paste in src/Fl_x.cxx sets fl_selection_requestor
+// just before the request): the name marks a paste that waits for its
+// owner's answer. It is cleared once the paste is taken over here, and
+// after a drop the toolkit has read itself.
+struct Asked {
+  bool pending = false;
+  TransferClock::time_point since;
+};
+
+Asked asked;
+bool toolkitReadDrop = false;
+
 // More than this is not set aside on an owner's word alone.
 constexpr std::size_t ReserveLimit = 64u << 20;
 
+// An owner that writes its text in one piece may take a while to make it:
+// it is waited for this long since it was asked or last wrote to the
+// property (enough for a text of tens of megabytes made at a few megabytes
+// a second). Pieces of an incremental transfer come quicker than that.
+constexpr std::chrono::seconds OnePieceAnswerLimit{12};
+
+// Pastes take turns with a few property names, interned once: X never frees
+// an atom, and a name of their own for each paste would grow the server's
+// table by one a paste for as long as it runs. The property is cleared
+// before each request, and the next paste never uses the name of the one
+// before, so that what an abandoned owner still writes cannot be read as a
+// later paste's text; a late answer is refused on its time stamp.
+constexpr int PastePropertyCount = 4;
+
+Atom NextPasteProperty() {
+  static Atom names[PastePropertyCount] = {};
+  static int next = 0;
+  if (names[0] == None) {
+    char* spelled[PastePropertyCount] = {
+        const_cast<char*>("VORNFLTK_PASTE_0"), const_cast<char*>("VORNFLTK_PASTE_1"),
+        const_cast<char*>("VORNFLTK_PASTE_2"), const_cast<char*>("VORNFLTK_PASTE_3")};
+    XInternAtoms(fl_display, spelled, PastePropertyCount, False, names);
+  }
+  next = (next + 1) % PastePropertyCount;
+  return names[next];
+}
+
 TransferHooks hooks = {nullptr, nullptr};
 
-void FinishDrop(bool accepted) {
-  if (!current.drop)
-    return;
+void Tell(TransferTrouble trouble, bool isDrop) {
+  if (hooks.tell)
+    hooks.tell(TransferReport{trouble, isDrop, 0});
+}
+
+// Tells the drag source that the drop is over, so that it can let go.
+void SendFinished(bool accepted) {
   XEvent finished{};
   finished.xclient.type = ClientMessage;
   finished.xclient.window = drop.source;
@@ -65,6 +111,12 @@ void FinishDrop(bool accepted) {
   XSendEvent(fl_display, drop.source, False, NoEventMask, &finished);
   XFlush(fl_display);
   drop = Drop{};
+  fl_selection_requestor = nullptr;
+}
+
+void FinishDrop(bool accepted) {
+  if (current.drop)
+    SendFinished(accepted);
 }
 
 // Ends the transfer and gives back what it gathered: assigning an empty
@@ -97,7 +149,8 @@ void DropUnfinished() {
 }
 
 // Starts a paste or a drop whose text comes to `window`'s `property`.
-void Begin(bool isDrop, Window window, Atom selection, Atom target, Atom property, Time time) {
+void Begin(bool isDrop, Fl_Widget* receiver, Window window, Atom selection, Atom target,
+           Atom property, Time time) {
   DropUnfinished();
   Forget();
   current.active = true;
@@ -107,11 +160,12 @@ void Begin(bool isDrop, Window window, Atom selection, Atom target, Atom propert
   current.target = target;
   current.property = property;
   current.time = time;
-  current.room = hooks.roomIn ? hooks.roomIn(fl_selection_requestor) : 0;
+  current.receiver = receiver;
+  current.room = hooks.roomIn ? hooks.roomIn(receiver) : 0;
   current.lastStep = TransferClock::now();
 }
 
-void Deliver(std::string& text) {
+void Deliver(Fl_Widget* receiver, std::string& text) {
   // The toolkit turns CR LF into LF on its own path; a paste must not read
   // differently because it took this one.
   std::size_t kept = 0;
@@ -121,7 +175,6 @@ void Deliver(std::string& text) {
     text[kept++] = text[i];
   }
   text.resize(kept);
-  Fl_Widget* receiver = fl_selection_requestor;
   if (!receiver)
     return;
   Fl::e_text = text.data();
@@ -146,7 +199,7 @@ void Finish() {
   std::string text;
   text.swap(current.text);
   const bool wasDrop = current.drop;
-  Deliver(text);
+  Deliver(current.receiver, text);
   if (wasDrop)
     FinishDrop(true);
   Forget();
@@ -249,9 +302,19 @@ Atom ChooseTarget(const Atom* targets, unsigned long count) {
 bool StartPaste(const XSelectionEvent& reply) {
   if (Fl::e_clipboard_type != Fl::clipboard_plain_text)
     return false;
+  Fl_Widget* const receiver = fl_selection_requestor;
+  fl_selection_requestor = nullptr;
+  asked = Asked{};
+  // Late, after the paste was given up, or asked for by nobody.
+  if (!receiver)
+    return true;
   DropUnfinished();
-  if (reply.property == None)
-    return false;
+  if (reply.property == None) {
+    // With no owner at all there was nothing to paste.
+    if (XGetSelectionOwner(fl_display, reply.selection) != None)
+      Tell(TransferTrouble::Refused, false);
+    return true;
+  }
 
   Atom chosen = XA_STRING;
   {
@@ -263,10 +326,12 @@ bool StartPaste(const XSelectionEvent& reply) {
     }
   }
 
-  static unsigned long serial = 0;
-  const std::string name = "VORNFLTK_PASTE_" + std::to_string(++serial);
-  Begin(false, reply.requestor, reply.selection, chosen,
-        XInternAtom(fl_display, name.c_str(), False), fl_event_time);
+  Begin(false, receiver, reply.requestor, reply.selection, chosen, NextPasteProperty(),
+        fl_event_time);
+  XDeleteProperty(fl_display, current.window, current.property);
+  // An owner that writes a large text in one piece appends to the property
+  // as it goes; each write shows it is at work.
+  WatchProperties(current.window);
   XConvertSelection(fl_display, current.selection, current.target, current.property, current.window,
                     current.time);
   XFlush(fl_display);
@@ -297,17 +362,20 @@ bool OnDropAnswer(const XSelectionEvent& event) {
   if (!drop.pending || event.time != drop.time || event.requestor != drop.target)
     return true;
   if (event.property != XA_SECONDARY) {
-    drop.pending = false;
-    return false;
+    SendFinished(false);
+    Tell(TransferTrouble::Refused, true);
+    return true;
   }
   const Atom type = WindowProperty(event.requestor, event.property, 0, 0).type;
   // The toolkit reads a drop of UTF-8 in one piece well enough; pieces and
   // other encodings are read here.
   if (type != Names().incr && type != XA_STRING && type != Names().compoundText) {
     drop.pending = false;
+    toolkitReadDrop = true;
     return false;
   }
-  Begin(true, event.requestor, event.selection, event.target, event.property, event.time);
+  Begin(true, fl_selection_requestor, event.requestor, event.selection, event.target,
+        event.property, event.time);
   TakeAnswer(event);
   return true;
 }
@@ -317,7 +385,7 @@ bool OnDrop(const XClientMessageEvent& message) {
     return false;
   DropUnfinished();
   drop = Drop{true, static_cast<Window>(message.data.l[0]), message.window,
-              static_cast<Time>(message.data.l[2])};
+              static_cast<Time>(message.data.l[2]), TransferClock::now()};
   return false;
 }
 
@@ -325,6 +393,16 @@ bool OnDrop(const XClientMessageEvent& message) {
 
 void LendPasteHooks(const TransferHooks& lent) {
   hooks = lent;
+}
+
+bool NoticePasteRequests() {
+  if (toolkitReadDrop) {
+    toolkitReadDrop = false;
+    fl_selection_requestor = nullptr;
+  }
+  if (fl_selection_requestor && !asked.pending && !drop.pending)
+    asked = Asked{true, TransferClock::now()};
+  return asked.pending || drop.pending;
 }
 
 bool ReceivePasteEvent(const XEvent& event) {
@@ -340,12 +418,14 @@ bool ReceivePasteEvent(const XEvent& event) {
     return false;
   }
   case PropertyNotify:
-    if (current.incremental && event.xproperty.state == PropertyNewValue &&
-        event.xproperty.window == current.window && event.xproperty.atom == current.property) {
+    if (!current.active || event.xproperty.state != PropertyNewValue ||
+        event.xproperty.window != current.window || event.xproperty.atom != current.property)
+      return false;
+    if (current.incremental)
       ReceivePiece();
-      return true;
-    }
-    return false;
+    else
+      current.lastStep = TransferClock::now();
+    return true;
   case ClientMessage:
     return OnDrop(event.xclient);
   default:
@@ -354,11 +434,29 @@ bool ReceivePasteEvent(const XEvent& event) {
 }
 
 bool GiveUpStalledPaste(TransferClock::time_point now) {
-  if (current.active && now - current.lastStep > TransferStallLimit) {
+  const bool waitingForOnePiece = current.active && !current.drop && !current.incremental;
+  if (current.active &&
+      now - current.lastStep > (waitingForOnePiece ? OnePieceAnswerLimit : TransferStallLimit)) {
     if (current.incremental)
       Abandon(TransferTrouble::StoppedArriving, current.text.size());
     else
       NotHandedOver();
   }
-  return current.active;
+  if (asked.pending && now - asked.since > TransferStallLimit) {
+    asked = Asked{};
+    fl_selection_requestor = nullptr;
+    Tell(TransferTrouble::NoAnswer, false);
+  }
+  // A drop whose source never sends the text the toolkit asked for; when
+  // the toolkit did not ask, it has told the source itself.
+  if (drop.pending && !current.active && now - drop.since > TransferStallLimit) {
+    const bool requested = fl_selection_requestor != nullptr;
+    if (requested) {
+      SendFinished(false);
+      Tell(TransferTrouble::NoData, true);
+    }
+    drop = Drop{};
+    fl_selection_requestor = nullptr;
+  }
+  return current.active || asked.pending || drop.pending;
 }

@@ -19,6 +19,10 @@ void LendPasteHooks(const TransferHooks& hooks);
 // event was one of these transfers' and is dealt with.
 bool ReceivePasteEvent(const XEvent& event);
 
-// Gives up a transfer whose owner has sent nothing for too long; true while
-// a transfer is under way.
+// Looks, between events, for a paste the toolkit has asked an owner for;
+// true while a paste or a drop waits for its owner's first answer.
+bool NoticePasteRequests();
+
+// Gives up a transfer whose owner has sent nothing for too long, and a
+// paste or drop whose owner never answered; true while any is under way.
 bool GiveUpStalledPaste(TransferClock::time_point now);

@@ -13,6 +13,9 @@ enum class TransferTrouble {
   Unreadable,      // the text could not be read from its property
   MixedPieces,     // its pieces were not all text of one kind
   StoppedArriving, // its owner stopped sending after `bytes` bytes
+  NoAnswer,        // the owner never answered the request for its targets
+  Refused,         // the owner refused to hand the text over
+  NoData,          // the drag source never sent the text of its drop
 };
 
 struct TransferReport {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "HeapInUse.h"
-#include "SelectionAtoms.h"
 #include "ReferenceFragment.h"
+#include "SelectionAtoms.h"
 #include "SelectionPeers.h"
 #include "WindowTest.h"
 #include "XInput.h"
@@ -361,6 +361,105 @@ TEST_F(HostilePeersTest, RequestorsThatStallVanishOrForgeShareOneCopyOfTheResult
   const std::string copied = ReadClipboard();
   EXPECT_EQ(copied.size(), size);
   EXPECT_TRUE(copied == ReferenceFragment(code, "cpp"));
+}
+
+// Atoms the X server holds, counted over a connection of the test's own:
+// they are numbered from 1 without gaps, and never freed.
+std::size_t AtomsInServer() {
+  Display* const d = XOpenDisplay(nullptr);
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  std::size_t count = 0;
+  while (char* name = XGetAtomName(d, static_cast<Atom>(count + 1))) {
+    XFree(name);
+    ++count;
+  }
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return count;
+}
+
+TEST_F(HostilePeersTest, PastesTakeTurnsWithAFewPropertyNames) {
+  Plan plan;
+  plan.offers = {{"UTF8_STRING", "turn<s>"}};
+  plan.incremental = false;
+  XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
+  ASSERT_EQ(owner.NextLine(), "ready");
+  std::size_t afterFirst = 0;
+  for (int paste = 0; paste < 100; ++paste) {
+    SCOPED_TRACE(paste);
+    app->codeBuffer->text("");
+    Paste();
+    ASSERT_TRUE(WaitFor([&] { return Length() != 0; }));
+    EXPECT_EQ(BufferText(app->codeBuffer), "turn<s>");
+    if (paste == 0)
+      afterFirst = AtomsInServer();
+  }
+  EXPECT_EQ(AtomsInServer(), afterFirst);
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(HostilePeersTest, OwnerThatWritesALargeTextInOnePieceSlowlyIsWaitedFor) {
+  Plan plan = Owner(30'000'000, 1u << 20);
+  plan.incremental = false;
+  plan.millisecondsToWrite = 8000;
+  XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
+  ASSERT_EQ(owner.NextLine(), "ready");
+  Paste();
+  ASSERT_EQ(owner.NextLine(), "written");
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 30'000'000; }, 60));
+  Settle(500);
+  EXPECT_TRUE(BufferText(app->codeBuffer) == NumberedLines(0, 30'000'000));
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(HostilePeersTest, PasteOrDropThatInsertsNothingSaysWhyWithinSeconds) {
+  struct Case {
+    const char* name;
+    bool isDrop;
+    Plan::Targets targets;
+    bool silent;
+    const char* said;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"owner never lists its targets", false, Plan::Targets::Never, false, "asked for targets",
+       "did not answer; nothing was pasted"},
+      {"owner refuses to list its targets", false, Plan::Targets::Refused, false,
+       "asked for targets", "refused to hand it over; nothing was pasted"},
+      {"drag source never sends its text", true, Plan::Targets::Listed, true, "asked for text",
+       "never sent it; nothing was dropped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->codeBuffer->text("kept");
+    Plan plan = Owner(5000, 1000);
+    plan.targets = c.targets;
+    plan.silent = c.silent;
+    const Window target = Target();
+    XPeer peer([&](Display* d) {
+      if (c.isDrop)
+        DragAndDrop(d, target, InEditor.x, InEditor.y, plan);
+      else
+        OwnClipboard(d, plan);
+    });
+    ASSERT_EQ(peer.NextLine(), "ready");
+    if (!c.isDrop)
+      Paste();
+    EXPECT_EQ(peer.NextLine(), c.said);
+    const Clock::time_point asked = Clock::now();
+    EXPECT_NE(OnlyNotice(10).find(c.notice), std::string::npos);
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(8));
+    if (c.isDrop) {
+      EXPECT_EQ(peer.NextLine(), "finished 0");
+    }
+    EXPECT_EQ(BufferText(app->codeBuffer), "kept");
+  }
+  // A paste from an owner that answers still arrives.
+  OfferOnClipboard("after<silence>");
+  app->codeBuffer->text("");
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() != 0; }));
+  EXPECT_EQ(BufferText(app->codeBuffer), "after<silence>");
 }
 
 } // namespace
