@@ -63,6 +63,6 @@ int main(int argc, char** argv) {
   window.end();
   window.resizable(editor);
   window.show();
-  InstallLargeSelectionTransfers({RoomForPaste, TellAboutTransfer});
+  InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
   return Fl::run();
 }

@@ -1,5 +1,7 @@
 #include "PasteRoom.h"
 
+#include "MemoryHeadroom.h"
+
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Display.H>
 
@@ -17,4 +19,15 @@ std::size_t RoomForPaste(Fl_Widget* receiver) {
     if (display->buffer())
       held = static_cast<std::size_t>(display->buffer()->length());
   return static_cast<std::size_t>(INT_MAX) - std::min<std::size_t>(held + Slack, INT_MAX);
+}
+
+bool HasRoomToPaste(Fl_Widget* receiver, std::size_t bytes) {
+  const Fl_Text_Display* display = dynamic_cast<const Fl_Text_Display*>(receiver);
+  if (!display || !display->buffer())
+    return true;
+  Fl_Text_Buffer* const buffer = display->buffer();
+  int start = 0, end = 0;
+  const std::size_t selected =
+      buffer->selection_position(&start, &end) ? static_cast<std::size_t>(end - start) : 0;
+  return HasRoomToInsert(static_cast<std::size_t>(buffer->length()), selected, bytes);
 }

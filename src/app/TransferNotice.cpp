@@ -54,6 +54,10 @@ std::string TransferNoticeText(const TransferReport& report) {
     return "The program holding the text did not answer; " + NothingWas(report);
   case TransferTrouble::Refused:
     return "The program holding the text refused to hand it over; " + NothingWas(report);
+  case TransferTrouble::OutOfMemory:
+    return "There is not enough memory for the text being " +
+           std::string(report.drop ? "dropped" : "pasted") + "; " + NothingWas(report) +
+           " The editor keeps the text it had.";
   case TransferTrouble::NoData:
     return "The program the text was dragged from never sent it; " + NothingWas(report);
   }

@@ -39,3 +39,13 @@ bool HasRoomToReplaceAndCopy(std::size_t oldLength, std::size_t newLength) {
   return CanHaveAtOnce(oldLength + 1, undo, text) &&
          CanHaveAtOnce(undo, text, newLength + ClipboardSlack);
 }
+
+bool HasRoomToInsert(std::size_t length, std::size_t replaced, std::size_t inserted) {
+  // The replaced text is copied for the buffer's listeners and into the undo
+  // copy; then the whole text moves into a buffer with room for the new
+  // text, while the old one is still held. The editor's own bookkeeping of
+  // lines and rows takes a share of the new text's size besides.
+  const std::size_t undo = replaced ? 2 * replaced + UndoSlack : 0;
+  const std::size_t bookkeeping = inserted / 4 + (1u << 20);
+  return CanHaveAtOnce(replaced + 1, undo, length - replaced + inserted + BufferGap + bookkeeping);
+}

@@ -12,6 +12,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <new>
 #include <string>
 
 namespace {
@@ -22,6 +23,7 @@ struct Transfer {
   bool active = false;
   bool drop = false;
   bool incremental = false; // the owner announced INCR and sends pieces
+  bool ended = false;       // the owner has sent the empty piece that ends them
   Window window = 0;        // this program's window the text is written to
   Atom selection = None;
   Atom target = None;
@@ -61,6 +63,32 @@ struct Asked {
 Asked asked;
 bool toolkitReadDrop = false;
 
+// A paste asked for again while one was arriving: it is asked for once the
+// first has arrived or been given up, as two presses of paste mean two
+// copies.
+struct Again {
+  bool pending = false;
+  Fl_Widget* receiver = nullptr;
+  int slot = 1;
+};
+
+Again again;
+
+// An incremental transfer that was given up while its owner still sends:
+// the owner waits for each piece to be deleted before it writes the next,
+// and serves nobody else until its last, so the pieces are deleted unread
+// until the empty one, for as long as the owner keeps at it and at most
+// DrainLimit.
+struct Drain {
+  bool active = false;
+  Window window = 0;
+  Atom property = None;
+  TransferClock::time_point since, lastStep;
+};
+
+Drain drain;
+constexpr std::chrono::seconds DrainLimit{30};
+
 // More than this is not set aside on an owner's word alone.
 constexpr std::size_t ReserveLimit = 64u << 20;
 
@@ -88,10 +116,12 @@ Atom NextPasteProperty() {
     XInternAtoms(fl_display, spelled, PastePropertyCount, False, names);
   }
   next = (next + 1) % PastePropertyCount;
+  if (drain.active && names[next] == drain.property)
+    next = (next + 1) % PastePropertyCount;
   return names[next];
 }
 
-TransferHooks hooks = {nullptr, nullptr};
+TransferHooks hooks = {nullptr, nullptr, nullptr};
 
 void Tell(TransferTrouble trouble, bool isDrop) {
   if (hooks.tell)
@@ -126,12 +156,40 @@ void Forget() {
   current = Transfer{};
 }
 
+void StartDrain() {
+  const TransferClock::time_point now = TransferClock::now();
+  drain = Drain{true, current.window, current.property, now, now};
+  // A piece read only in part, or the announcement, still stands.
+  XDeleteProperty(fl_display, drain.window, drain.property);
+  XFlush(fl_display);
+}
+
+// Deletes the piece the owner has just written; true when it was the last.
+bool DrainPiece() {
+  const bool last = WindowProperty(drain.window, drain.property, 0, 0).after == 0;
+  XDeleteProperty(fl_display, drain.window, drain.property);
+  XFlush(fl_display);
+  drain.lastStep = TransferClock::now();
+  return last;
+}
+
+void PasteAgainIfAsked() {
+  if (!again.pending || current.active)
+    return;
+  const Again next = again;
+  again = Again{};
+  Fl::paste(*next.receiver, next.slot, Fl::clipboard_plain_text);
+}
+
 void Abandon(TransferTrouble trouble, std::size_t bytes = 0) {
   const TransferReport report{trouble, current.drop, bytes};
+  if (current.incremental && !current.ended && trouble != TransferTrouble::StoppedArriving)
+    StartDrain();
   FinishDrop(false);
   Forget();
   if (hooks.tell)
     hooks.tell(report);
+  PasteAgainIfAsked();
 }
 
 void TooLarge() {
@@ -144,8 +202,17 @@ void NotHandedOver() {
 
 // A new paste or drop ends one that has not finished.
 void DropUnfinished() {
+  again = Again{};
   if (current.active)
     Abandon(TransferTrouble::Superseded);
+}
+
+// A paste asked for while another is arriving waits for it.
+bool WaitsForThePasteArriving(Fl_Widget* receiver, int slot) {
+  if (!current.active || current.drop)
+    return false;
+  again = Again{true, receiver, slot};
+  return true;
 }
 
 // Starts a paste or a drop whose text comes to `window`'s `property`.
@@ -185,8 +252,19 @@ void Deliver(Fl_Widget* receiver, std::string& text) {
   Fl::e_number = previous;
 }
 
+Conversion ToUtf8() {
+  try {
+    return SelectionTextToUtf8(fl_display, current.type, current.text, current.room);
+  } catch (const std::bad_alloc&) {
+    return Conversion::OutOfMemory;
+  }
+}
+
 void Finish() {
-  switch (SelectionTextToUtf8(fl_display, current.type, current.text, current.room)) {
+  switch (ToUtf8()) {
+  case Conversion::OutOfMemory:
+    Abandon(TransferTrouble::OutOfMemory);
+    return;
   case Conversion::Failed:
     Abandon(TransferTrouble::NotConvertible);
     return;
@@ -196,6 +274,11 @@ void Finish() {
   case Conversion::Done:
     break;
   }
+  // The editor takes its memory without checking that it got it.
+  if (hooks.canInsert && !hooks.canInsert(current.receiver, current.text.size())) {
+    Abandon(TransferTrouble::OutOfMemory);
+    return;
+  }
   std::string text;
   text.swap(current.text);
   const bool wasDrop = current.drop;
@@ -203,6 +286,7 @@ void Finish() {
   if (wasDrop)
     FinishDrop(true);
   Forget();
+  PasteAgainIfAsked();
 }
 
 // Reads and deletes the property as it stands. False when it is not text
@@ -230,7 +314,12 @@ bool TakeProperty(std::size_t& bytes) {
         TooLarge();
       return false;
     }
-    current.text.append(reinterpret_cast<const char*>(piece.data), count);
+    try {
+      current.text.append(reinterpret_cast<const char*>(piece.data), count);
+    } catch (const std::bad_alloc&) {
+      Abandon(TransferTrouble::OutOfMemory);
+      return false;
+    }
     bytes += count;
     offset += static_cast<long>(count / 4);
   } while (after != 0);
@@ -242,6 +331,7 @@ void ReceivePiece() {
   if (!TakeProperty(bytes))
     return;
   if (bytes == 0) {
+    current.ended = true;
     Finish();
     return;
   }
@@ -269,7 +359,13 @@ void TakeAnswer(const XSelectionEvent& answer) {
       TooLarge();
       return;
     }
-    current.text.reserve(std::min<std::size_t>(announced, ReserveLimit));
+    try {
+      current.text.reserve(std::min<std::size_t>(announced, ReserveLimit));
+    } catch (const std::bad_alloc&) {
+      current.incremental = true;
+      Abandon(TransferTrouble::OutOfMemory);
+      return;
+    }
     current.incremental = true;
     current.lastStep = TransferClock::now();
     WatchProperties(current.window);
@@ -306,7 +402,7 @@ bool StartPaste(const XSelectionEvent& reply) {
   fl_selection_requestor = nullptr;
   asked = Asked{};
   // Late, after the paste was given up, or asked for by nobody.
-  if (!receiver)
+  if (!receiver || WaitsForThePasteArriving(receiver, SlotOf(reply.selection)))
     return true;
   DropUnfinished();
   if (reply.property == None) {
@@ -400,8 +496,14 @@ bool NoticePasteRequests() {
     toolkitReadDrop = false;
     fl_selection_requestor = nullptr;
   }
-  if (fl_selection_requestor && !asked.pending && !drop.pending)
-    asked = Asked{true, TransferClock::now()};
+  if (fl_selection_requestor && !asked.pending && !drop.pending) {
+    // The owner of a text in pieces may not answer another request before
+    // its last piece: the earlier answer is not waited for.
+    if (WaitsForThePasteArriving(fl_selection_requestor, SlotOf(current.selection)))
+      fl_selection_requestor = nullptr;
+    else
+      asked = Asked{true, TransferClock::now()};
+  }
   return asked.pending || drop.pending;
 }
 
@@ -418,6 +520,12 @@ bool ReceivePasteEvent(const XEvent& event) {
     return false;
   }
   case PropertyNotify:
+    if (drain.active && event.xproperty.state == PropertyNewValue &&
+        event.xproperty.window == drain.window && event.xproperty.atom == drain.property) {
+      if (DrainPiece())
+        drain = Drain{};
+      return true;
+    }
     if (!current.active || event.xproperty.state != PropertyNewValue ||
         event.xproperty.window != current.window || event.xproperty.atom != current.property)
       return false;
@@ -458,5 +566,7 @@ bool GiveUpStalledPaste(TransferClock::time_point now) {
     drop = Drop{};
     fl_selection_requestor = nullptr;
   }
-  return current.active || asked.pending || drop.pending;
+  if (drain.active && (now - drain.lastStep > TransferStallLimit || now - drain.since > DrainLimit))
+    drain = Drain{};
+  return current.active || asked.pending || drop.pending || drain.active;
 }

@@ -16,6 +16,7 @@ enum class TransferTrouble {
   NoAnswer,        // the owner never answered the request for its targets
   Refused,         // the owner refused to hand the text over
   NoData,          // the drag source never sent the text of its drop
+  OutOfMemory,     // there was not the memory to take or insert the text
 };
 
 struct TransferReport {
@@ -25,9 +26,11 @@ struct TransferReport {
 };
 
 // What the application lends the transfers: how much the widget a text goes
-// to can still take, and how to tell the user of a transfer that inserted
+// to can still take, whether there is the memory to insert a text of
+// `bytes` into it now, and how to tell the user of a transfer that inserted
 // nothing. The transfers know neither the editor nor the user's language.
 struct TransferHooks {
   std::size_t (*roomIn)(Fl_Widget* receiver);
+  bool (*canInsert)(Fl_Widget* receiver, std::size_t bytes);
   void (*tell)(const TransferReport& report);
 };

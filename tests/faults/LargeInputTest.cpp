@@ -3,10 +3,10 @@
 
 #include "Expected.h"
 #include "HeapInUse.h"
-#include "SelectionAtoms.h"
 #include "LongLines.h"
 #include "Process.h"
 #include "ReferenceFragment.h"
+#include "SelectionAtoms.h"
 #include "WindowTest.h"
 #include "XInput.h"
 #include "Xvfb.h"
@@ -509,15 +509,21 @@ std::size_t MappedBytes(pid_t pid) {
 // before it starts), a Convert of 50 MB of code that cannot have the memory
 // for its result leaves the code and the clipboard as they were, says so and
 // goes on running; once the memory is there, the same code converts.
+// Runs a command to its end and expects it to succeed.
+struct RunToSuccess {
+  std::string operator()(const std::vector<std::string>& argv,
+                         const std::string& input = {}) const {
+    const ProcessResult r = RunProcess(argv, input, {}, 120);
+    EXPECT_EQ(r.exitStatus, 0) << argv[0] << " " << argv[1];
+    return r.output;
+  }
+};
+
 TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
 #endif
-  auto run = [](const std::vector<std::string>& argv, const std::string& input = {}) {
-    const ProcessResult r = RunProcess(argv, input, {}, 120);
-    EXPECT_EQ(r.exitStatus, 0) << argv[0] << " " << argv[1];
-    return r.output;
-  };
+  const RunToSuccess run;
   const pid_t pid = StartProcess({VORNFLTK_EXE});
   const std::string found = run({"xdotool", "search", "--sync", "--class", "VORNFLTK"});
   const std::string window = found.substr(0, found.find('\n'));
@@ -566,6 +572,53 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   EXPECT_TRUE(converted == expected);
   SendCloseRequest(std::stoul(window));
   EXPECT_EQ(WaitForExit(pid, 60), 0);
+}
+
+// Under a memory limit, a paste of 50 MB from another program that cannot
+// have the memory to be read, or to be inserted, inserts nothing, says so,
+// and leaves the program running with the text it had.
+TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
+#endif
+  const RunToSuccess run;
+  std::string pasted;
+  while (pasted.size() < 50'000'000)
+    pasted += std::string(79, 'p') + "\n";
+  struct Case {
+    const char* name;
+    std::size_t headroom;
+  };
+  // Room for less than the text; room for the text, not for the editor's
+  // copy of it.
+  const Case cases[] = {{"cannot be read", 30u << 20}, {"cannot be inserted", 110u << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pid_t pid = StartProcess({VORNFLTK_EXE});
+    const std::string found = run({"xdotool", "search", "--sync", "--class", "VORNFLTK"});
+    const std::string window = found.substr(0, found.find('\n'));
+    run({"xdotool", "windowfocus", "--sync", window});
+    const std::string kept = "kept <text> & more";
+    run(TypeCommand(kept, 10));
+    run({"xclip", "-i", "-selection", "clipboard"}, pasted);
+    run({"prlimit", "--pid", std::to_string(pid),
+         "--as=" + std::to_string(MappedBytes(pid) + c.headroom) + ":unlimited"});
+    run(KeysCommand({"ctrl+End", "ctrl+v"}, 30));
+    ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
+    for (const std::string& id : VisibleWindows())
+      if (id != window) {
+        run({"xdotool", "windowfocus", "--sync", id});
+        run(KeysCommand({"Return"}, 0));
+      }
+    ASSERT_TRUE(WaitForWindowCount(1));
+    run({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
+    run({"xdotool", "windowfocus", "--sync", window});
+    run(KeysCommand({"ctrl+a", "ctrl+c"}, 30));
+    EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), kept);
+    SendCloseRequest(std::stoul(window));
+    EXPECT_EQ(WaitForExit(pid, 60), 0);
+  }
 }
 
 } // namespace

@@ -185,19 +185,57 @@ TEST_F(HostilePeersTest, AnswersNobodyAskedForAreNotPasted) {
   EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(HostilePeersTest, SecondPasteDuringASlowPasteBringsItsWholeTextOnce) {
+// Two presses of paste bring two copies, the second once the first has
+// arrived; the owner is left serving: a third paste and another program
+// still get the text.
+TEST_F(HostilePeersTest, SecondPasteDuringASlowPasteBringsItsWholeTextTwice) {
   Plan plan = Owner(3'000'000, 60'000);
   plan.millisecondsBetweenPieces = 40;
   XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
   ASSERT_EQ(owner.NextLine(), "ready");
+  const std::string text = NumberedLines(0, 3'000'000);
   Paste();
   Settle(300);
   Paste();
-  ASSERT_TRUE(WaitFor([&] { return Length() >= 3'000'000; }, 120));
-  EXPECT_NE(OnlyNotice().find("the earlier one was left out"), std::string::npos);
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 2 * text.size(); }, 120));
   Settle(1000);
-  EXPECT_EQ(Length(), 3'000'000u);
-  EXPECT_TRUE(BufferText(app->codeBuffer) == NumberedLines(0, 3'000'000));
+  EXPECT_EQ(Length(), 2 * text.size());
+  EXPECT_TRUE(BufferText(app->codeBuffer) == text + text);
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 3 * text.size(); }, 120));
+  EXPECT_TRUE(ReadClipboard() == text);
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(HostilePeersTest, SecondPasteDuringALargePasteFromXclipLeavesItServing) {
+  const std::string text = NumberedLines(0, 50'000'000);
+  OfferOnClipboard(text);
+  Paste();
+  Settle(100);
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 2 * text.size(); }, 300));
+  Settle(1000);
+  EXPECT_EQ(Length(), 2 * text.size());
+  EXPECT_TRUE(BufferText(app->codeBuffer) == text + text);
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 3 * text.size(); }, 300));
+  EXPECT_TRUE(ReadClipboard() == text);
+  EXPECT_TRUE(notices.empty());
+}
+
+// A paste the program stops taking (here: its pieces change their type
+// half way) is read to its end unkept, so that its owner finishes.
+TEST_F(HostilePeersTest, PasteGivenUpHalfWayLetsItsOwnerFinish) {
+  XPeer owner([&](Display* d) { OwnClipboard(d, Owner(2'000'000, 60'000, Fault::Retyped, 3)); });
+  ASSERT_EQ(owner.NextLine(), "ready");
+  Paste();
+  EXPECT_NE(OnlyNotice().find("not all text of one kind"), std::string::npos);
+  EXPECT_EQ(owner.NextLine(20), "done");
+  EXPECT_EQ(Length(), 0u);
+  OfferOnClipboard("after<the>retyped");
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() != 0; }));
+  EXPECT_EQ(BufferText(app->codeBuffer), "after<the>retyped");
 }
 
 TEST_F(HostilePeersTest, PasteOverTwoGibibytesIsRefusedWithAMessageAndItsMemoryGiven) {

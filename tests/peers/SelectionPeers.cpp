@@ -123,7 +123,7 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
       if (found == outgoing.end())
         continue;
       Outgoing& t = found->second;
-      if (plan.fault != Fault::Nothing && plan.fault != Fault::Endless &&
+      if ((plan.fault == Fault::Stall || plan.fault == Fault::Die) &&
           t.pieces == plan.piecesBeforeFault) {
         if (plan.fault == Fault::Die) {
           Say("dying");
@@ -141,8 +141,9 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
       const std::size_t n =
           static_cast<std::size_t>(std::min<std::uint64_t>(plan.pieceSize, size - t.sent));
       const std::string piece = Piece(*t.offer, t.sent, n);
+      const bool retyped = plan.fault == Fault::Retyped && t.pieces >= plan.piecesBeforeFault;
       XChangeProperty(d, event.xproperty.window, event.xproperty.atom,
-                      A(d, t.offer->target.c_str()), 8, PropModeReplace,
+                      retyped ? XA_STRING : A(d, t.offer->target.c_str()), 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(piece.data()),
                       static_cast<int>(piece.size()));
       XFlush(d);

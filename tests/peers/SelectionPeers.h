@@ -14,7 +14,9 @@ struct Offer {
   std::uint64_t generated = 0;
 };
 
-enum class Fault { Nothing, Stall, Die, Endless };
+// Retyped: the pieces after the fault are sent as STRING, the earlier ones
+// under the target asked for.
+enum class Fault { Nothing, Stall, Die, Endless, Retyped };
 
 // How a selection owner or drag source hands its text over.
 struct Plan {
