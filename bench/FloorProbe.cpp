@@ -8,6 +8,8 @@
 //   vornfltk_floor_probe FRAGMENT_FILE
 
 #include "LargeSelection.h"
+#include "PasteRoom.h"
+#include "TransferNotice.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Button.H>
@@ -61,6 +63,6 @@ int main(int argc, char** argv) {
   window.end();
   window.resizable(editor);
   window.show();
-  InstallLargeSelectionTransfers();
+  InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
   return Fl::run();
 }

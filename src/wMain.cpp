@@ -7,7 +7,9 @@
 #include "LongLines.h"
 #include "MemoryHeadroom.h"
 #include "MenuLabel.h"
+#include "PasteRoom.h"
 #include "StoredText.h"
+#include "TransferNotice.h"
 #include "WebSafe.h"
 
 #include <FL/Fl.H>
@@ -53,7 +55,7 @@ void fl_w_cb(Fl_Widget* widget, void* data) {
 
 wMain::wMain(int, char**) {
   createComponents();
-  InstallLargeSelectionTransfers();
+  InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
   WrapWhileLinesAreLong(codeEditor);
   // FLTK would give the keyboard to the first widget that takes it, the
   // Convert button; a paste straight after start belongs in the editor.

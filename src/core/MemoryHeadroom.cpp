@@ -4,10 +4,17 @@
 
 namespace {
 
-// The room the text buffer leaves after a text it had to grow for.
+// The room the text buffer leaves after a text it had to grow for: the
+// preferred gap that Fl_Text_Buffer's constructor defaults to
+// (FL/Fl_Text_Buffer.H) and that Fl_Text_Buffer::insert_ and
+// Fl_Text_Buffer::text add (src/Fl_Text_Buffer.cxx).
 constexpr std::size_t BufferGap = 1024;
-// What FLTK's clipboard allocates beyond the text.
+// What FLTK's clipboard allocates beyond the text: Fl::copy on X11 takes
+// new char[len+100] (src/Fl_x.cxx).
 constexpr std::size_t ClipboardSlack = 100;
+// The first undo copy is 9 bytes longer than asked for; later ones double
+// (undobuffersize in src/Fl_Text_Buffer.cxx).
+constexpr std::size_t UndoSlack = 9;
 
 // The pointers are kept in volatile storage: a compiler may drop an
 // allocation whose block is never used, and the probe with it.
@@ -24,11 +31,21 @@ bool CanHaveAtOnce(std::size_t a, std::size_t b, std::size_t c) {
 bool HasRoomToReplaceAndCopy(std::size_t oldLength, std::size_t newLength) {
   // The undo copy grows by doubling from whatever size it has, so it may
   // need up to twice the replaced text.
-  const std::size_t undo = 2 * oldLength + 9;
+  const std::size_t undo = 2 * oldLength + UndoSlack;
   const std::size_t text = newLength + BufferGap;
   // While the buffer is replaced, the old text is still held, and copied once
   // more for the buffer's listeners; once it is freed, the clipboard takes a
   // copy of the new text while the buffer and the undo copy stay.
   return CanHaveAtOnce(oldLength + 1, undo, text) &&
          CanHaveAtOnce(undo, text, newLength + ClipboardSlack);
+}
+
+bool HasRoomToInsert(std::size_t length, std::size_t replaced, std::size_t inserted) {
+  // The replaced text is copied for the buffer's listeners and into the undo
+  // copy; then the whole text moves into a buffer with room for the new
+  // text, while the old one is still held. The editor's own bookkeeping of
+  // lines and rows takes a share of the new text's size besides.
+  const std::size_t undo = replaced ? 2 * replaced + UndoSlack : 0;
+  const std::size_t bookkeeping = inserted / 4 + (1u << 20);
+  return CanHaveAtOnce(replaced + 1, undo, length - replaced + inserted + BufferGap + bookkeeping);
 }

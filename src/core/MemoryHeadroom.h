@@ -11,3 +11,8 @@
 // on top, and gives it all back. The text of `newLength` itself is expected
 // to be held already.
 bool HasRoomToReplaceAndCopy(std::size_t oldLength, std::size_t newLength);
+
+// The same for inserting a text of `inserted` bytes into one of `length`,
+// in place of `replaced` bytes of it (a selection); the inserted text is
+// expected to be held already.
+bool HasRoomToInsert(std::size_t length, std::size_t replaced, std::size_t inserted);

@@ -2,17 +2,14 @@
 
 #include "FltkSelectionState.h"
 #include "SelectionAtoms.h"
+#include "TransferClock.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
 
 #include <X11/Xatom.h>
 
-#include <chrono>
-
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A manager that is still at work takes its next step well within this.
 constexpr std::chrono::milliseconds Patience(1000);
@@ -22,16 +19,15 @@ constexpr std::chrono::seconds Longest(30);
 struct Handover {
   Atom manager;
   bool answered = false;
-  Clock::time_point lastStep;
+  TransferClock::time_point lastStep;
 };
-
-Handover* handover = nullptr;
 
 // The manager takes the text through the program's ordinary serving, which
 // also answers its request for all the targets at once; every request and
 // every piece taken counts as progress, and each goes on to be served.
-int WatchManager_cb(void* native, void*) {
+int WatchManager_cb(void* native, void* data) {
   const XEvent& event = *static_cast<const XEvent*>(native);
+  Handover* const handover = static_cast<Handover*>(data);
   switch (event.type) {
   case SelectionNotify:
     if (event.xselection.requestor != fl_message_window ||
@@ -40,11 +36,11 @@ int WatchManager_cb(void* native, void*) {
     handover->answered = true;
     return 1;
   case SelectionRequest:
-    handover->lastStep = Clock::now();
+    handover->lastStep = TransferClock::now();
     return 0;
   case PropertyNotify:
     if (event.xproperty.state == PropertyDelete)
-      handover->lastStep = Clock::now();
+      handover->lastStep = TransferClock::now();
     return 0;
   default:
     return 0;
@@ -54,9 +50,7 @@ int WatchManager_cb(void* native, void*) {
 } // namespace
 
 void HandClipboardToManager() {
-  if (!fl_display || !fl_message_window || !fl_i_own_selection[1] ||
-      fl_selection_type[1] != Fl::clipboard_plain_text || !fl_selection_buffer[1] ||
-      fl_selection_length[1] <= 0)
+  if (!fl_display || !fl_message_window || !OwnsPlainText(1) || fl_selection_length[1] <= 0)
     return;
   Handover state;
   state.manager = XInternAtom(fl_display, "CLIPBOARD_MANAGER", False);
@@ -72,19 +66,17 @@ void HandClipboardToManager() {
                     fl_event_time ? fl_event_time : CurrentTime);
   XFlush(fl_display);
 
-  handover = &state;
   // Handlers added later see each event first.
-  Fl::add_system_handler(WatchManager_cb, nullptr);
-  const Clock::time_point start = Clock::now();
+  Fl::add_system_handler(WatchManager_cb, &state);
+  const TransferClock::time_point start = TransferClock::now();
   state.lastStep = start;
   while (!state.answered) {
-    const Clock::time_point now = Clock::now();
+    const TransferClock::time_point now = TransferClock::now();
     if (now - state.lastStep > Patience || now - start > Longest)
       break;
     Fl::wait(0.05);
   }
   Fl::remove_system_handler(WatchManager_cb);
-  handover = nullptr;
   XDeleteProperty(fl_display, fl_message_window, offer);
   XFlush(fl_display);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <FL/Fl.H>
 #include <FL/x.H>
 
 class Fl_Widget;
@@ -14,3 +15,9 @@ extern const char* fl_selection_type[2];
 extern char fl_i_own_selection[2];
 extern Window fl_message_window;
 extern Fl_Widget* fl_selection_requestor;
+
+// The program owns the selection of `slot` with a plain text of its own.
+inline bool OwnsPlainText(int slot) {
+  return fl_i_own_selection[slot] && fl_selection_type[slot] == Fl::clipboard_plain_text &&
+         fl_selection_buffer[slot];
+}

@@ -8,27 +8,44 @@
 
 namespace {
 
+// Looks for stalled transfers about once a second for as long as any
+// transfer is under way.
+void WatchForStalls_cb(void*) {
+  const TransferClock::time_point now = TransferClock::now();
+  const bool receiving = GiveUpStalledPaste(now);
+  const bool serving = GiveUpStalledRequestors(now);
+  if (receiving || serving)
+    Fl::repeat_timeout(1.0, WatchForStalls_cb);
+}
+
+void WatchForStalls() {
+  if (!Fl::has_timeout(WatchForStalls_cb))
+    Fl::add_timeout(1.0, WatchForStalls_cb);
+}
+
+// Every transfer begins with an event that one of the two sides took, or
+// with a paste the toolkit asked for while it handled an event.
 int HandleXEvent(void* native, void*) {
   const XEvent& event = *static_cast<const XEvent*>(native);
-  return ReceivePasteEvent(event) || ServeResultEvent(event);
+  if (!ReceivePasteEvent(event) && !ServeResultEvent(event))
+    return 0;
+  WatchForStalls();
+  return 1;
+}
+
+void LookForPasteRequests_cb(void*) {
+  if (NoticePasteRequests())
+    WatchForStalls();
 }
 
 } // namespace
 
-void InstallLargeSelectionTransfers() {
+void InstallLargeSelectionTransfers(const TransferHooks& hooks) {
+  LendPasteHooks(hooks);
   static bool installed = false;
   if (installed)
     return;
   installed = true;
   Fl::add_system_handler(HandleXEvent, nullptr);
-}
-
-std::size_t SelectionOnePieceLimit() {
-  fl_open_display();
-  long units = XExtendedMaxRequestSize(fl_display);
-  if (units == 0)
-    units = XMaxRequestSize(fl_display);
-  // A ChangeProperty request of the big-requests form spends 28 bytes on its
-  // header; the rest of the request carries the text.
-  return static_cast<std::size_t>(units) * 4 - 28;
+  Fl::add_check(LookForPasteRequests_cb);
 }

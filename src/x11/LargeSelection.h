@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include "TransferReport.h"
 
 // FLTK 1.3 on X11 takes part in the selection's incremental (INCR)
 // transfers, but gets them wrong: its reader of a drop that comes in pieces
@@ -14,15 +14,8 @@
 // whole, converted to UTF-8, and without holding up the event loop.
 // Installing it again is harmless. Windows offers and takes a text of any
 // size in one piece, so there is nothing to do there.
-//
-// Largest text that FLTK hands over in one piece on this display, in bytes;
-// larger ones go incrementally. 0 where the toolkit sets no such limit.
 #ifdef _WIN32
-inline void InstallLargeSelectionTransfers() {}
-inline std::size_t SelectionOnePieceLimit() {
-  return 0;
-}
+inline void InstallLargeSelectionTransfers(const TransferHooks&) {}
 #else
-void InstallLargeSelectionTransfers();
-std::size_t SelectionOnePieceLimit();
+void InstallLargeSelectionTransfers(const TransferHooks& hooks);
 #endif

@@ -3,18 +3,16 @@
 #include "FltkSelectionState.h"
 #include "SelectionAtoms.h"
 #include "SelectionText.h"
-#include "TransferNotice.h"
+#include "WindowProperty.h"
 
 #include <FL/Fl.H>
-#include <FL/Fl_Text_Buffer.H>
-#include <FL/Fl_Text_Display.H>
 #include <FL/Fl_Widget.H>
 #include <FL/x.H>
 
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <climits>
+#include <new>
 #include <string>
 
 namespace {
@@ -25,12 +23,14 @@ struct Transfer {
   bool active = false;
   bool drop = false;
   bool incremental = false; // the owner announced INCR and sends pieces
+  bool ended = false;       // the owner has sent the empty piece that ends them
   Window window = 0;        // this program's window the text is written to
   Atom selection = None;
   Atom target = None;
   Atom property = None;
   Time time = CurrentTime;
   Atom type = None; // of the pieces received so far
+  Fl_Widget* receiver = nullptr;
   std::size_t room = 0;
   std::string text;
   TransferClock::time_point lastStep;
@@ -45,35 +45,91 @@ struct Drop {
   Window source = 0;
   Window target = 0;
   Time time = CurrentTime;
+  TransferClock::time_point since;
 };
 
 Drop drop;
 
+// The toolkit asks an owner for its targets only when it names the widget
+// a paste goes to (Fl::paste in src/Fl_x.cxx sets fl_selection_requestor
+// just before the request): the name marks a paste that waits for its
+// owner's answer. It is cleared once the paste is taken over here, and
+// after a drop the toolkit has read itself.
+struct Asked {
+  bool pending = false;
+  TransferClock::time_point since;
+};
+
+Asked asked;
+bool toolkitReadDrop = false;
+
+// A paste asked for again while one was arriving: it is asked for once the
+// first has arrived or been given up, as two presses of paste mean two
+// copies.
+struct Again {
+  bool pending = false;
+  Fl_Widget* receiver = nullptr;
+  int slot = 1;
+};
+
+Again again;
+
+// An incremental transfer that was given up while its owner still sends:
+// the owner waits for each piece to be deleted before it writes the next,
+// and serves nobody else until its last, so the pieces are deleted unread
+// until the empty one, for as long as the owner keeps at it and at most
+// DrainLimit.
+struct Drain {
+  bool active = false;
+  Window window = 0;
+  Atom property = None;
+  TransferClock::time_point since, lastStep;
+};
+
+Drain drain;
+constexpr std::chrono::seconds DrainLimit{30};
+
 // More than this is not set aside on an owner's word alone.
 constexpr std::size_t ReserveLimit = 64u << 20;
 
-// The editor counts its bytes in an int and grows its gap buffer by a
-// little more than an insert needs.
-std::size_t RoomIn(Fl_Widget* receiver) {
-  constexpr std::size_t Slack = 1u << 16;
-  std::size_t held = 0;
-  if (const Fl_Text_Display* display = dynamic_cast<const Fl_Text_Display*>(receiver))
-    if (display->buffer())
-      held = static_cast<std::size_t>(display->buffer()->length());
-  return static_cast<std::size_t>(INT_MAX) - std::min<std::size_t>(held + Slack, INT_MAX);
+// An owner that writes its text in one piece may take a while to make it:
+// it is waited for this long since it was asked or last wrote to the
+// property (enough for a text of tens of megabytes made at a few megabytes
+// a second). Pieces of an incremental transfer come quicker than that.
+constexpr std::chrono::seconds OnePieceAnswerLimit{12};
+
+// Pastes take turns with a few property names, interned once: X never frees
+// an atom, and a name of their own for each paste would grow the server's
+// table by one a paste for as long as it runs. The property is cleared
+// before each request, and the next paste never uses the name of the one
+// before, so that what an abandoned owner still writes cannot be read as a
+// later paste's text; a late answer is refused on its time stamp.
+constexpr int PastePropertyCount = 4;
+
+Atom NextPasteProperty() {
+  static Atom names[PastePropertyCount] = {};
+  static int next = 0;
+  if (names[0] == None) {
+    char* spelled[PastePropertyCount] = {
+        const_cast<char*>("VORNFLTK_PASTE_0"), const_cast<char*>("VORNFLTK_PASTE_1"),
+        const_cast<char*>("VORNFLTK_PASTE_2"), const_cast<char*>("VORNFLTK_PASTE_3")};
+    XInternAtoms(fl_display, spelled, PastePropertyCount, False, names);
+  }
+  next = (next + 1) % PastePropertyCount;
+  if (drain.active && names[next] == drain.property)
+    next = (next + 1) % PastePropertyCount;
+  return names[next];
 }
 
-std::string Verb() {
-  return current.drop ? "dropped" : "pasted";
+TransferHooks hooks = {nullptr, nullptr, nullptr};
+
+void Tell(TransferTrouble trouble, bool isDrop) {
+  if (hooks.tell)
+    hooks.tell(TransferReport{trouble, isDrop, 0});
 }
 
-std::string Subject() {
-  return current.drop ? "The text being dropped" : "The text being pasted";
-}
-
-void FinishDrop(bool accepted) {
-  if (!current.drop)
-    return;
+// Tells the drag source that the drop is over, so that it can let go.
+void SendFinished(bool accepted) {
   XEvent finished{};
   finished.xclient.type = ClientMessage;
   finished.xclient.window = drop.source;
@@ -85,6 +141,12 @@ void FinishDrop(bool accepted) {
   XSendEvent(fl_display, drop.source, False, NoEventMask, &finished);
   XFlush(fl_display);
   drop = Drop{};
+  fl_selection_requestor = nullptr;
+}
+
+void FinishDrop(bool accepted) {
+  if (current.drop)
+    SendFinished(accepted);
 }
 
 // Ends the transfer and gives back what it gathered: assigning an empty
@@ -94,30 +156,68 @@ void Forget() {
   current = Transfer{};
 }
 
-void Abandon(const std::string& why) {
+void StartDrain() {
+  const TransferClock::time_point now = TransferClock::now();
+  drain = Drain{true, current.window, current.property, now, now};
+  // A piece read only in part, or the announcement, still stands.
+  XDeleteProperty(fl_display, drain.window, drain.property);
+  XFlush(fl_display);
+}
+
+// Deletes the piece the owner has just written; true when it was the last.
+bool DrainPiece() {
+  const bool last = WindowProperty(drain.window, drain.property, 0, 0).after == 0;
+  XDeleteProperty(fl_display, drain.window, drain.property);
+  XFlush(fl_display);
+  drain.lastStep = TransferClock::now();
+  return last;
+}
+
+void PasteAgainIfAsked() {
+  if (!again.pending || current.active)
+    return;
+  const Again next = again;
+  again = Again{};
+  Fl::paste(*next.receiver, next.slot, Fl::clipboard_plain_text);
+}
+
+void Abandon(TransferTrouble trouble, std::size_t bytes = 0) {
+  const TransferReport report{trouble, current.drop, bytes};
+  if (current.incremental && !current.ended && trouble != TransferTrouble::StoppedArriving)
+    StartDrain();
   FinishDrop(false);
   Forget();
-  TellAboutTransfer(why);
+  if (hooks.tell)
+    hooks.tell(report);
+  PasteAgainIfAsked();
 }
 
 void TooLarge() {
-  Abandon(Subject() + " is larger than the editor can hold (" + std::to_string(current.room >> 20) +
-          " MiB); nothing was " + Verb() + ".");
+  Abandon(TransferTrouble::TooLarge, current.room);
 }
 
 void NotHandedOver() {
-  Abandon("The program holding the text did not hand it over; nothing was " + Verb() + ".");
+  Abandon(TransferTrouble::NotHandedOver);
 }
 
 // A new paste or drop ends one that has not finished.
 void DropUnfinished() {
+  again = Again{};
   if (current.active)
-    Abandon("Another paste or drop began before the earlier text had arrived; the earlier one "
-            "was left out.");
+    Abandon(TransferTrouble::Superseded);
+}
+
+// A paste asked for while another is arriving waits for it.
+bool WaitsForThePasteArriving(Fl_Widget* receiver, int slot) {
+  if (!current.active || current.drop)
+    return false;
+  again = Again{true, receiver, slot};
+  return true;
 }
 
 // Starts a paste or a drop whose text comes to `window`'s `property`.
-void Begin(bool isDrop, Window window, Atom selection, Atom target, Atom property, Time time) {
+void Begin(bool isDrop, Fl_Widget* receiver, Window window, Atom selection, Atom target,
+           Atom property, Time time) {
   DropUnfinished();
   Forget();
   current.active = true;
@@ -127,11 +227,12 @@ void Begin(bool isDrop, Window window, Atom selection, Atom target, Atom propert
   current.target = target;
   current.property = property;
   current.time = time;
-  current.room = RoomIn(fl_selection_requestor);
+  current.receiver = receiver;
+  current.room = hooks.roomIn ? hooks.roomIn(receiver) : 0;
   current.lastStep = TransferClock::now();
 }
 
-void Deliver(std::string& text) {
+void Deliver(Fl_Widget* receiver, std::string& text) {
   // The toolkit turns CR LF into LF on its own path; a paste must not read
   // differently because it took this one.
   std::size_t kept = 0;
@@ -141,7 +242,6 @@ void Deliver(std::string& text) {
     text[kept++] = text[i];
   }
   text.resize(kept);
-  Fl_Widget* receiver = fl_selection_requestor;
   if (!receiver)
     return;
   Fl::e_text = text.data();
@@ -152,10 +252,21 @@ void Deliver(std::string& text) {
   Fl::e_number = previous;
 }
 
+Conversion ToUtf8() {
+  try {
+    return SelectionTextToUtf8(fl_display, current.type, current.text, current.room);
+  } catch (const std::bad_alloc&) {
+    return Conversion::OutOfMemory;
+  }
+}
+
 void Finish() {
-  switch (SelectionTextToUtf8(fl_display, current.type, current.text, current.room)) {
+  switch (ToUtf8()) {
+  case Conversion::OutOfMemory:
+    Abandon(TransferTrouble::OutOfMemory);
+    return;
   case Conversion::Failed:
-    Abandon(Subject() + " could not be converted to UTF-8; nothing was " + Verb() + ".");
+    Abandon(TransferTrouble::NotConvertible);
     return;
   case Conversion::TooLarge:
     TooLarge();
@@ -163,13 +274,19 @@ void Finish() {
   case Conversion::Done:
     break;
   }
+  // The editor takes its memory without checking that it got it.
+  if (hooks.canInsert && !hooks.canInsert(current.receiver, current.text.size())) {
+    Abandon(TransferTrouble::OutOfMemory);
+    return;
+  }
   std::string text;
   text.swap(current.text);
   const bool wasDrop = current.drop;
-  Deliver(text);
+  Deliver(current.receiver, text);
   if (wasDrop)
     FinishDrop(true);
   Forget();
+  PasteAgainIfAsked();
 }
 
 // Reads and deletes the property as it stands. False when it is not text
@@ -179,33 +296,32 @@ bool TakeProperty(std::size_t& bytes) {
   unsigned long after = 0;
   long offset = 0;
   do {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(fl_display, current.window, current.property, offset, 1L << 22, True,
-                           AnyPropertyType, &type, &format, &count, &after, &data) != Success) {
-      Abandon(Subject() + " could not be read; nothing was " + Verb() + ".");
+    const WindowProperty piece(current.window, current.property, offset, 1L << 22, true);
+    if (!piece.read) {
+      Abandon(TransferTrouble::Unreadable);
       return false;
     }
-    const bool text = count == 0 || (format == 8 && (current.type == None || type == current.type));
+    const unsigned long count = piece.count;
+    after = piece.after;
+    const bool text =
+        count == 0 || (piece.format == 8 && (current.type == None || piece.type == current.type));
     if (text && count != 0)
-      current.type = type;
+      current.type = piece.type;
     if (!text || current.text.size() + count + after > current.room) {
-      if (data)
-        XFree(data);
       if (!text)
-        Abandon(Subject() + " arrived in pieces that are not all text of one kind; nothing was " +
-                Verb() + ".");
+        Abandon(TransferTrouble::MixedPieces);
       else
         TooLarge();
       return false;
     }
-    current.text.append(reinterpret_cast<const char*>(data), count);
+    try {
+      current.text.append(reinterpret_cast<const char*>(piece.data), count);
+    } catch (const std::bad_alloc&) {
+      Abandon(TransferTrouble::OutOfMemory);
+      return false;
+    }
     bytes += count;
     offset += static_cast<long>(count / 4);
-    if (data)
-      XFree(data);
   } while (after != 0);
   return true;
 }
@@ -215,6 +331,7 @@ void ReceivePiece() {
   if (!TakeProperty(bytes))
     return;
   if (bytes == 0) {
+    current.ended = true;
     Finish();
     return;
   }
@@ -227,40 +344,36 @@ void TakeAnswer(const XSelectionEvent& answer) {
     NotHandedOver();
     return;
   }
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(fl_display, current.window, current.property, 0, 1, False, AnyPropertyType,
-                         &type, &format, &count, &after, &data) != Success ||
-      type == None) {
-    if (data)
-      XFree(data);
+  const WindowProperty head(current.window, current.property, 0, 1);
+  if (!head.read || head.type == None) {
     NotHandedOver();
     return;
   }
-  if (type == Names().incr) {
+  if (head.type == Names().incr) {
     // The announced size is a lower bound: enough to refuse a text that
     // cannot fit, not enough to trust with memory.
-    const unsigned long announced =
-        format == 32 && count == 1 ? *reinterpret_cast<const unsigned long*>(data) : 0;
-    XFree(data);
+    const unsigned long announced = head.format == 32 && head.count == 1
+                                        ? *reinterpret_cast<const unsigned long*>(head.data)
+                                        : 0;
     if (announced > current.room) {
       TooLarge();
       return;
     }
-    current.text.reserve(std::min<std::size_t>(announced, ReserveLimit));
+    try {
+      current.text.reserve(std::min<std::size_t>(announced, ReserveLimit));
+    } catch (const std::bad_alloc&) {
+      current.incremental = true;
+      Abandon(TransferTrouble::OutOfMemory);
+      return;
+    }
     current.incremental = true;
     current.lastStep = TransferClock::now();
     WatchProperties(current.window);
     // Deleting the announcement asks the owner for the first piece.
     XDeleteProperty(fl_display, current.window, current.property);
     XFlush(fl_display);
-    WatchTransfers();
     return;
   }
-  if (data)
-    XFree(data);
   std::size_t bytes = 0;
   if (TakeProperty(bytes))
     Finish();
@@ -275,7 +388,8 @@ Atom ChooseTarget(const Atom* targets, unsigned long count) {
   for (Atom wanted : ranked)
     if (std::find(targets, targets + count, wanted) != targets + count)
       return wanted;
-  // What the toolkit asks for when the owner names no text target.
+  // An owner that names no text target is asked for STRING, the text
+  // target ICCCM has every owner of text serve.
   return XA_STRING;
 }
 
@@ -284,32 +398,39 @@ Atom ChooseTarget(const Atom* targets, unsigned long count) {
 bool StartPaste(const XSelectionEvent& reply) {
   if (Fl::e_clipboard_type != Fl::clipboard_plain_text)
     return false;
+  Fl_Widget* const receiver = fl_selection_requestor;
+  fl_selection_requestor = nullptr;
+  asked = Asked{};
+  // Late, after the paste was given up, or asked for by nobody.
+  if (!receiver || WaitsForThePasteArriving(receiver, SlotOf(reply.selection)))
+    return true;
   DropUnfinished();
-  if (reply.property == None)
-    return false;
+  if (reply.property == None) {
+    // With no owner at all there was nothing to paste.
+    if (XGetSelectionOwner(fl_display, reply.selection) != None)
+      Tell(TransferTrouble::Refused, false);
+    return true;
+  }
 
   Atom chosen = XA_STRING;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (XGetWindowProperty(fl_display, reply.requestor, reply.property, 0, 1024, False,
-                         AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
-      data && format == 32 && (type == XA_ATOM || type == Names().targets)) {
-    chosen = ChooseTarget(reinterpret_cast<const Atom*>(data), count);
-    XDeleteProperty(fl_display, reply.requestor, reply.property);
+  {
+    const WindowProperty targets(reply.requestor, reply.property, 0, 1024);
+    if (targets.read && targets.data && targets.format == 32 &&
+        (targets.type == XA_ATOM || targets.type == Names().targets)) {
+      chosen = ChooseTarget(reinterpret_cast<const Atom*>(targets.data), targets.count);
+      XDeleteProperty(fl_display, reply.requestor, reply.property);
+    }
   }
-  if (data)
-    XFree(data);
 
-  static unsigned long serial = 0;
-  const std::string name = "VORNFLTK_PASTE_" + std::to_string(++serial);
-  Begin(false, reply.requestor, reply.selection, chosen,
-        XInternAtom(fl_display, name.c_str(), False), fl_event_time);
+  Begin(false, receiver, reply.requestor, reply.selection, chosen, NextPasteProperty(),
+        fl_event_time);
+  XDeleteProperty(fl_display, current.window, current.property);
+  // An owner that writes a large text in one piece appends to the property
+  // as it goes; each write shows it is at work.
+  WatchProperties(current.window);
   XConvertSelection(fl_display, current.selection, current.target, current.property, current.window,
                     current.time);
   XFlush(fl_display);
-  WatchTransfers();
   return true;
 }
 
@@ -337,24 +458,20 @@ bool OnDropAnswer(const XSelectionEvent& event) {
   if (!drop.pending || event.time != drop.time || event.requestor != drop.target)
     return true;
   if (event.property != XA_SECONDARY) {
-    drop.pending = false;
-    return false;
+    SendFinished(false);
+    Tell(TransferTrouble::Refused, true);
+    return true;
   }
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(fl_display, event.requestor, event.property, 0, 0, False, AnyPropertyType,
-                     &type, &format, &count, &after, &data);
-  if (data)
-    XFree(data);
+  const Atom type = WindowProperty(event.requestor, event.property, 0, 0).type;
   // The toolkit reads a drop of UTF-8 in one piece well enough; pieces and
   // other encodings are read here.
   if (type != Names().incr && type != XA_STRING && type != Names().compoundText) {
     drop.pending = false;
+    toolkitReadDrop = true;
     return false;
   }
-  Begin(true, event.requestor, event.selection, event.target, event.property, event.time);
+  Begin(true, fl_selection_requestor, event.requestor, event.selection, event.target,
+        event.property, event.time);
   TakeAnswer(event);
   return true;
 }
@@ -364,11 +481,31 @@ bool OnDrop(const XClientMessageEvent& message) {
     return false;
   DropUnfinished();
   drop = Drop{true, static_cast<Window>(message.data.l[0]), message.window,
-              static_cast<Time>(message.data.l[2])};
+              static_cast<Time>(message.data.l[2]), TransferClock::now()};
   return false;
 }
 
 } // namespace
+
+void LendPasteHooks(const TransferHooks& lent) {
+  hooks = lent;
+}
+
+bool NoticePasteRequests() {
+  if (toolkitReadDrop) {
+    toolkitReadDrop = false;
+    fl_selection_requestor = nullptr;
+  }
+  if (fl_selection_requestor && !asked.pending && !drop.pending) {
+    // The owner of a text in pieces may not answer another request before
+    // its last piece: the earlier answer is not waited for.
+    if (WaitsForThePasteArriving(fl_selection_requestor, SlotOf(current.selection)))
+      fl_selection_requestor = nullptr;
+    else
+      asked = Asked{true, TransferClock::now()};
+  }
+  return asked.pending || drop.pending;
+}
 
 bool ReceivePasteEvent(const XEvent& event) {
   switch (event.type) {
@@ -383,12 +520,20 @@ bool ReceivePasteEvent(const XEvent& event) {
     return false;
   }
   case PropertyNotify:
-    if (current.incremental && event.xproperty.state == PropertyNewValue &&
-        event.xproperty.window == current.window && event.xproperty.atom == current.property) {
-      ReceivePiece();
+    if (drain.active && event.xproperty.state == PropertyNewValue &&
+        event.xproperty.window == drain.window && event.xproperty.atom == drain.property) {
+      if (DrainPiece())
+        drain = Drain{};
       return true;
     }
-    return false;
+    if (!current.active || event.xproperty.state != PropertyNewValue ||
+        event.xproperty.window != current.window || event.xproperty.atom != current.property)
+      return false;
+    if (current.incremental)
+      ReceivePiece();
+    else
+      current.lastStep = TransferClock::now();
+    return true;
   case ClientMessage:
     return OnDrop(event.xclient);
   default:
@@ -397,12 +542,31 @@ bool ReceivePasteEvent(const XEvent& event) {
 }
 
 bool GiveUpStalledPaste(TransferClock::time_point now) {
-  if (current.active && now - current.lastStep > TransferStallLimit) {
+  const bool waitingForOnePiece = current.active && !current.drop && !current.incremental;
+  if (current.active &&
+      now - current.lastStep > (waitingForOnePiece ? OnePieceAnswerLimit : TransferStallLimit)) {
     if (current.incremental)
-      Abandon(Subject() + " stopped arriving after " + std::to_string(current.text.size()) +
-              " bytes; nothing was " + Verb() + ".");
+      Abandon(TransferTrouble::StoppedArriving, current.text.size());
     else
       NotHandedOver();
   }
-  return current.active;
+  if (asked.pending && now - asked.since > TransferStallLimit) {
+    asked = Asked{};
+    fl_selection_requestor = nullptr;
+    Tell(TransferTrouble::NoAnswer, false);
+  }
+  // A drop whose source never sends the text the toolkit asked for; when
+  // the toolkit did not ask, it has told the source itself.
+  if (drop.pending && !current.active && now - drop.since > TransferStallLimit) {
+    const bool requested = fl_selection_requestor != nullptr;
+    if (requested) {
+      SendFinished(false);
+      Tell(TransferTrouble::NoData, true);
+    }
+    drop = Drop{};
+    fl_selection_requestor = nullptr;
+  }
+  if (drain.active && (now - drain.lastStep > TransferStallLimit || now - drain.since > DrainLimit))
+    drain = Drain{};
+  return current.active || asked.pending || drop.pending || drain.active;
 }

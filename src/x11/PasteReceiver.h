@@ -1,8 +1,13 @@
 #pragma once
 
-#include "TransferWatch.h"
+#include "TransferClock.h"
+#include "TransferReport.h"
 
 #include <X11/Xlib.h>
+
+// The room of the receiving widget and the telling of the user, as the
+// application has them.
+void LendPasteHooks(const TransferHooks& hooks);
 
 // Receives the text of a paste (PRIMARY or CLIPBOARD) and of a drop that
 // comes incrementally or needs converting, for the widget the toolkit asked
@@ -10,10 +15,14 @@
 // nothing an earlier, unfinished transfer still writes can be taken for
 // part of a later one. One transfer at a time: a new paste or drop drops an
 // unfinished one. Whatever does not arrive whole, within what the receiving
-// editor can hold, inserts nothing and the user is told. True when the
+// widget can hold, inserts nothing and the user is told why. True when the
 // event was one of these transfers' and is dealt with.
 bool ReceivePasteEvent(const XEvent& event);
 
-// Gives up a transfer whose owner has sent nothing for too long; true while
-// a transfer is under way.
+// Looks, between events, for a paste the toolkit has asked an owner for;
+// true while a paste or a drop waits for its owner's first answer.
+bool NoticePasteRequests();
+
+// Gives up a transfer whose owner has sent nothing for too long, and a
+// paste or drop whose owner never answered; true while any is under way.
 bool GiveUpStalledPaste(TransferClock::time_point now);

@@ -1,8 +1,8 @@
 #include "ResultServer.h"
 
 #include "FltkSelectionState.h"
-#include "LargeSelection.h"
 #include "SelectionAtoms.h"
+#include "WindowProperty.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -71,7 +71,6 @@ void PutText(Window requestor, Atom property, Atom target, int slot) {
                  outgoing.end());
   outgoing.push_back(Outgoing{requestor, property, TypeFor(target), CopyOf(slot, text, length), 0,
                               TransferClock::now()});
-  WatchTransfers();
   const long size = static_cast<long>(length);
   XChangeProperty(fl_display, requestor, property, Names().incr, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&size), 1);
@@ -82,20 +81,14 @@ void PutText(Window requestor, Atom property, Atom target, int slot) {
 // a request without writing any of them. A pair whose property then reads
 // None tells the requestor that its target could not be had.
 bool PutEachText(const XSelectionRequestEvent& request, int slot) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  if (request.property == None ||
-      XGetWindowProperty(fl_display, request.requestor, request.property, 0, 1 << 16, False,
-                         AnyPropertyType, &type, &format, &count, &after, &data) != Success ||
-      format != 32 || !data) {
-    if (data)
-      XFree(data);
+  if (request.property == None)
     return false;
-  }
+  const WindowProperty list(request.requestor, request.property, 0, 1 << 16);
+  if (!list.read || list.format != 32 || !list.data)
+    return false;
   // Format-32 items arrive as longs.
-  Atom* const pairs = reinterpret_cast<Atom*>(data);
+  Atom* const pairs = reinterpret_cast<Atom*>(list.data);
+  const unsigned long count = list.count;
   bool refused = false;
   for (unsigned long i = 0; i + 1 < count; i += 2) {
     if (pairs[i + 1] == None || !IsTextTarget(pairs[i])) {
@@ -106,16 +99,14 @@ bool PutEachText(const XSelectionRequestEvent& request, int slot) {
     PutText(request.requestor, pairs[i + 1], pairs[i], slot);
   }
   if (refused)
-    XChangeProperty(fl_display, request.requestor, request.property, type, 32, PropModeReplace,
-                    data, static_cast<int>(count));
-  XFree(data);
+    XChangeProperty(fl_display, request.requestor, request.property, list.type, 32, PropModeReplace,
+                    list.data, static_cast<int>(count));
   return true;
 }
 
 bool StartSending(const XSelectionRequestEvent& request) {
   const int slot = SlotOf(request.selection);
-  if (slot < 0 || request.owner != fl_message_window || !fl_i_own_selection[slot] ||
-      fl_selection_type[slot] != Fl::clipboard_plain_text || !fl_selection_buffer[slot])
+  if (slot < 0 || request.owner != fl_message_window || !OwnsPlainText(slot))
     return false;
   const bool multiple = request.target == Names().multiple;
   if (!multiple && (!IsTextTarget(request.target) ||

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TransferWatch.h"
+#include "TransferClock.h"
 
 #include <X11/Xlib.h>
 

@@ -27,6 +27,16 @@ const SelectionAtoms& Names() {
   return atoms;
 }
 
+std::size_t SelectionOnePieceLimit() {
+  fl_open_display();
+  long units = XExtendedMaxRequestSize(fl_display);
+  if (units == 0)
+    units = XMaxRequestSize(fl_display);
+  // A ChangeProperty request of the big-requests form spends 28 bytes on its
+  // header (X protocol and BIG-REQUESTS extension); the rest carries the text.
+  return static_cast<std::size_t>(units) * 4 - 28;
+}
+
 const Atom* TextTargets() {
   const SelectionAtoms& a = Names();
   static const Atom targets[TextTargetCount] = {

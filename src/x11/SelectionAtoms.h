@@ -2,6 +2,8 @@
 
 #include <X11/Xlib.h>
 
+#include <cstddef>
+
 // The names the selection transfers speak in, interned once on the
 // toolkit's display.
 struct SelectionAtoms {
@@ -11,6 +13,10 @@ struct SelectionAtoms {
 };
 
 const SelectionAtoms& Names();
+
+// Largest text that the toolkit hands over in one piece on this display, in
+// bytes; larger ones go incrementally.
+std::size_t SelectionOnePieceLimit();
 
 // The text targets the toolkit serves from its selection buffer, which the
 // program serves too for the texts too large for the toolkit.

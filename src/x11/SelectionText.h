@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-enum class Conversion { Done, Failed, TooLarge };
+enum class Conversion { Done, Failed, TooLarge, OutOfMemory };
 
 // Turns text that arrived as a selection of type `type` into UTF-8 in place:
 // STRING is Latin-1, COMPOUND_TEXT goes through Xlib's own conversion, and

@@ -204,4 +204,48 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   EXPECT_EQ(app.Close(60), 0);
 }
 
+// Under a memory limit, a paste of 50 MB from another program that cannot
+// have the memory to be read, or to be inserted, inserts nothing, says so,
+// and leaves the program running with the text it had.
+TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
+#endif
+  std::string pasted;
+  while (pasted.size() < 50'000'000)
+    pasted += std::string(79, 'p') + "\n";
+  struct Case {
+    const char* name;
+    std::size_t headroom;
+  };
+  // Room for less than the text; room for the text, not for the editor's
+  // copy of it.
+  const Case cases[] = {{"cannot be read", 30u << 20}, {"cannot be inserted", 110u << 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    const pid_t pid = app.pid;
+    const std::string window = app.xid;
+    const std::string kept = "kept <text> & more";
+    RunOk(TypeCommand(kept, 10));
+    RunOk({"xclip", "-i", "-selection", "clipboard"}, pasted);
+    RunOk({"prlimit", "--pid", std::to_string(pid),
+           "--as=" + std::to_string(MappedBytes(pid) + c.headroom) + ":unlimited"});
+    SendKeys({"ctrl+End", "ctrl+v"}, 30);
+    ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
+    for (const std::string& id : VisibleWindows())
+      if (id != window) {
+        RunOk({"xdotool", "windowfocus", "--sync", id});
+        SendKeys({"Return"}, 0);
+      }
+    ASSERT_TRUE(WaitForWindowCount(1));
+    RunOk({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
+    RunOk({"xdotool", "windowfocus", "--sync", window});
+    SendKeys({"ctrl+a", "ctrl+c"}, 30);
+    EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}), kept);
+    EXPECT_EQ(app.Close(60), 0);
+  }
+}
+
 } // namespace

@@ -3,7 +3,7 @@
 
 #include "Expected.h"
 #include "HeapInUse.h"
-#include "LargeSelection.h"
+#include "SelectionAtoms.h"
 #include "SampleCode.h"
 #include "WindowTest.h"
 #include "XInput.h"

@@ -3,7 +3,7 @@
 
 #include "Expected.h"
 #include "HeapInUse.h"
-#include "LargeSelection.h"
+#include "SelectionAtoms.h"
 #include "SelectionPeers.h"
 #include "WindowTest.h"
 #include "XInput.h"
@@ -23,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 std::size_t AvailableMemory() {
   std::ifstream meminfo("/proc/meminfo");
@@ -174,19 +176,57 @@ TEST_F(HostilePeersTest, AnswersNobodyAskedForAreNotPasted) {
   EXPECT_TRUE(notices.empty());
 }
 
-TEST_F(HostilePeersTest, SecondPasteDuringASlowPasteBringsItsWholeTextOnce) {
+// Two presses of paste bring two copies, the second once the first has
+// arrived; the owner is left serving: a third paste and another program
+// still get the text.
+TEST_F(HostilePeersTest, SecondPasteDuringASlowPasteBringsItsWholeTextTwice) {
   Plan plan = Owner(3'000'000, 60'000);
   plan.millisecondsBetweenPieces = 40;
   XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
   ASSERT_EQ(owner.NextLine(), "ready");
+  const std::string text = NumberedLines(0, 3'000'000);
   Paste();
   Settle(300);
   Paste();
-  ASSERT_TRUE(WaitFor([&] { return Length() >= 3'000'000; }, 120));
-  EXPECT_NE(OnlyNotice().find("the earlier one was left out"), std::string::npos);
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 2 * text.size(); }, 120));
   Settle(1000);
-  EXPECT_EQ(Length(), 3'000'000u);
-  EXPECT_TRUE(BufferText(app->codeBuffer) == NumberedLines(0, 3'000'000));
+  EXPECT_EQ(Length(), 2 * text.size());
+  EXPECT_TRUE(BufferText(app->codeBuffer) == text + text);
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 3 * text.size(); }, 120));
+  EXPECT_TRUE(ReadClipboard() == text);
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(HostilePeersTest, SecondPasteDuringALargePasteFromXclipLeavesItServing) {
+  const std::string text = NumberedLines(0, 50'000'000);
+  OfferOnClipboard(text);
+  Paste();
+  Settle(100);
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 2 * text.size(); }, 300));
+  Settle(1000);
+  EXPECT_EQ(Length(), 2 * text.size());
+  EXPECT_TRUE(BufferText(app->codeBuffer) == text + text);
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 3 * text.size(); }, 300));
+  EXPECT_TRUE(ReadClipboard() == text);
+  EXPECT_TRUE(notices.empty());
+}
+
+// A paste the program stops taking (here: its pieces change their type
+// half way) is read to its end unkept, so that its owner finishes.
+TEST_F(HostilePeersTest, PasteGivenUpHalfWayLetsItsOwnerFinish) {
+  XPeer owner([&](Display* d) { OwnClipboard(d, Owner(2'000'000, 60'000, Fault::Retyped, 3)); });
+  ASSERT_EQ(owner.NextLine(), "ready");
+  Paste();
+  EXPECT_NE(OnlyNotice().find("not all text of one kind"), std::string::npos);
+  EXPECT_EQ(owner.NextLine(20), "done");
+  EXPECT_EQ(Length(), 0u);
+  OfferOnClipboard("after<the>retyped");
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() != 0; }));
+  EXPECT_EQ(BufferText(app->codeBuffer), "after<the>retyped");
 }
 
 TEST_F(HostilePeersTest, PasteOverTwoGibibytesIsRefusedWithAMessageAndItsMemoryGiven) {
@@ -350,6 +390,105 @@ TEST_F(HostilePeersTest, RequestorsThatStallVanishOrForgeShareOneCopyOfTheResult
   const std::string copied = ReadClipboard();
   EXPECT_EQ(copied.size(), size);
   EXPECT_TRUE(copied == ExpectedFragment(code, "cpp"));
+}
+
+// Atoms the X server holds, counted over a connection of the test's own:
+// they are numbered from 1 without gaps, and never freed.
+std::size_t AtomsInServer() {
+  Display* const d = XOpenDisplay(nullptr);
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  std::size_t count = 0;
+  while (char* name = XGetAtomName(d, static_cast<Atom>(count + 1))) {
+    XFree(name);
+    ++count;
+  }
+  XSetErrorHandler(previous);
+  XCloseDisplay(d);
+  return count;
+}
+
+TEST_F(HostilePeersTest, PastesTakeTurnsWithAFewPropertyNames) {
+  Plan plan;
+  plan.offers = {{"UTF8_STRING", "turn<s>"}};
+  plan.incremental = false;
+  XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
+  ASSERT_EQ(owner.NextLine(), "ready");
+  std::size_t afterFirst = 0;
+  for (int paste = 0; paste < 100; ++paste) {
+    SCOPED_TRACE(paste);
+    app->codeBuffer->text("");
+    Paste();
+    ASSERT_TRUE(WaitFor([&] { return Length() != 0; }));
+    EXPECT_EQ(BufferText(app->codeBuffer), "turn<s>");
+    if (paste == 0)
+      afterFirst = AtomsInServer();
+  }
+  EXPECT_EQ(AtomsInServer(), afterFirst);
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(HostilePeersTest, OwnerThatWritesALargeTextInOnePieceSlowlyIsWaitedFor) {
+  Plan plan = Owner(30'000'000, 1u << 20);
+  plan.incremental = false;
+  plan.millisecondsToWrite = 8000;
+  XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
+  ASSERT_EQ(owner.NextLine(), "ready");
+  Paste();
+  ASSERT_EQ(owner.NextLine(), "written");
+  ASSERT_TRUE(WaitFor([&] { return Length() >= 30'000'000; }, 60));
+  Settle(500);
+  EXPECT_TRUE(BufferText(app->codeBuffer) == NumberedLines(0, 30'000'000));
+  EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(HostilePeersTest, PasteOrDropThatInsertsNothingSaysWhyWithinSeconds) {
+  struct Case {
+    const char* name;
+    bool isDrop;
+    Plan::Targets targets;
+    bool silent;
+    const char* said;
+    const char* notice;
+  };
+  const Case cases[] = {
+      {"owner never lists its targets", false, Plan::Targets::Never, false, "asked for targets",
+       "did not answer; nothing was pasted"},
+      {"owner refuses to list its targets", false, Plan::Targets::Refused, false,
+       "asked for targets", "refused to hand it over; nothing was pasted"},
+      {"drag source never sends its text", true, Plan::Targets::Listed, true, "asked for text",
+       "never sent it; nothing was dropped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->codeBuffer->text("kept");
+    Plan plan = Owner(5000, 1000);
+    plan.targets = c.targets;
+    plan.silent = c.silent;
+    const Window target = Target();
+    XPeer peer([&](Display* d) {
+      if (c.isDrop)
+        DragAndDrop(d, target, InEditor.x, InEditor.y, plan);
+      else
+        OwnClipboard(d, plan);
+    });
+    ASSERT_EQ(peer.NextLine(), "ready");
+    if (!c.isDrop)
+      Paste();
+    EXPECT_EQ(peer.NextLine(), c.said);
+    const Clock::time_point asked = Clock::now();
+    EXPECT_NE(OnlyNotice(10).find(c.notice), std::string::npos);
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(8));
+    if (c.isDrop) {
+      EXPECT_EQ(peer.NextLine(), "finished 0");
+    }
+    EXPECT_EQ(BufferText(app->codeBuffer), "kept");
+  }
+  // A paste from an owner that answers still arrives.
+  OfferOnClipboard("after<silence>");
+  app->codeBuffer->text("");
+  Paste();
+  ASSERT_TRUE(WaitFor([&] { return Length() != 0; }));
+  EXPECT_EQ(BufferText(app->codeBuffer), "after<silence>");
 }
 
 } // namespace

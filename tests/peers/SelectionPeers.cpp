@@ -56,6 +56,12 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
       const XSelectionRequestEvent& r = event.xselectionrequest;
       const Atom property = r.property != None ? r.property : r.target;
       if (r.target == A(d, "TARGETS")) {
+        if (plan.targets != Plan::Targets::Listed) {
+          if (plan.targets == Plan::Targets::Refused)
+            Notify(d, r, None);
+          Say("asked for targets");
+          continue;
+        }
         std::vector<Atom> targets = {A(d, "TARGETS")};
         for (const Offer& o : plan.offers)
           targets.push_back(A(d, o.target.c_str()));
@@ -65,12 +71,35 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
         Notify(d, r, property);
         continue;
       }
+      if (plan.silent) {
+        Say("asked for text");
+        continue;
+      }
       const Offer* offer = nullptr;
       for (const Offer& o : plan.offers)
         if (A(d, o.target.c_str()) == r.target)
           offer = &o;
       if (!offer) {
         Notify(d, r, None);
+        continue;
+      }
+      if (!plan.incremental && plan.millisecondsToWrite) {
+        const std::uint64_t size = SizeOf(*offer);
+        const std::uint64_t parts = (size + plan.pieceSize - 1) / plan.pieceSize;
+        XChangeProperty(d, r.requestor, property, r.target, 8, PropModeReplace, nullptr, 0);
+        for (std::uint64_t sent = 0; sent < size; sent += plan.pieceSize) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(plan.millisecondsToWrite /
+                                                                std::max<std::uint64_t>(parts, 1)));
+          const std::string part =
+              Piece(*offer, sent,
+                    static_cast<std::size_t>(std::min<std::uint64_t>(plan.pieceSize, size - sent)));
+          XChangeProperty(d, r.requestor, property, r.target, 8, PropModeAppend,
+                          reinterpret_cast<const unsigned char*>(part.data()),
+                          static_cast<int>(part.size()));
+          XFlush(d);
+        }
+        Notify(d, r, property);
+        Say("written");
         continue;
       }
       if (!plan.incremental) {
@@ -94,7 +123,7 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
       if (found == outgoing.end())
         continue;
       Outgoing& t = found->second;
-      if (plan.fault != Fault::Nothing && plan.fault != Fault::Endless &&
+      if ((plan.fault == Fault::Stall || plan.fault == Fault::Die) &&
           t.pieces == plan.piecesBeforeFault) {
         if (plan.fault == Fault::Die) {
           Say("dying");
@@ -112,8 +141,9 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
       const std::size_t n =
           static_cast<std::size_t>(std::min<std::uint64_t>(plan.pieceSize, size - t.sent));
       const std::string piece = Piece(*t.offer, t.sent, n);
+      const bool retyped = plan.fault == Fault::Retyped && t.pieces >= plan.piecesBeforeFault;
       XChangeProperty(d, event.xproperty.window, event.xproperty.atom,
-                      A(d, t.offer->target.c_str()), 8, PropModeReplace,
+                      retyped ? XA_STRING : A(d, t.offer->target.c_str()), 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(piece.data()),
                       static_cast<int>(piece.size()));
       XFlush(d);

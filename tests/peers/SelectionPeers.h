@@ -14,7 +14,9 @@ struct Offer {
   std::uint64_t generated = 0;
 };
 
-enum class Fault { Nothing, Stall, Die, Endless };
+// Retyped: the pieces after the fault are sent as STRING, the earlier ones
+// under the target asked for.
+enum class Fault { Nothing, Stall, Die, Endless, Retyped };
 
 // How a selection owner or drag source hands its text over.
 struct Plan {
@@ -29,6 +31,13 @@ struct Plan {
   int millisecondsBetweenPieces = 0;
   // A drag source moves the pointer over the target between pieces.
   bool movePointer = false;
+  // A text given in one piece is written in appended parts of `pieceSize`
+  // spread over this long, as an owner that makes its text as it goes.
+  int millisecondsToWrite = 0;
+  // How the owner answers a request for its targets.
+  enum class Targets { Listed, Never, Refused } targets = Targets::Listed;
+  // The owner never answers a request for the text itself.
+  bool silent = false;
 };
 
 // Peer bodies for XPeer. Each says "ready" once it can be pasted from or

@@ -7,7 +7,3 @@ using TransferClock = std::chrono::steady_clock;
 // A transfer in either direction whose other side has done nothing for this
 // long is given up.
 constexpr std::chrono::seconds TransferStallLimit{4};
-
-// Makes sure that stalled transfers are looked for about once a second for
-// as long as any transfer is under way.
-void WatchTransfers();
