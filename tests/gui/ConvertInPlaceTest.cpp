@@ -16,7 +16,7 @@
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/x.H>
 
-#include <functional>
+#include <memory>
 #include <string>
 
 namespace {
@@ -25,23 +25,22 @@ TEST(ConvertInPlace, WhereverTheGapIsConvertGivesTheWholeTextAndUndoesInOneStep)
   ApplyAppLook();
   for (const Edit& edit : Edits) {
     SCOPED_TRACE(edit.name);
-    wMain app(0, nullptr);
-    while (!app.mainWindow->visible_r() || !fl_xid(app.mainWindow))
+    auto app = std::make_unique<wMain>(0, nullptr);
+    while (!app->mainWindow->visible_r() || !fl_xid(app->mainWindow))
       Fl::wait(0.01);
-    edit.apply(app.codeBuffer);
-    fl_w_cb(app.convertButton, &app);
+    edit.apply(app->codeBuffer);
+    fl_w_cb(app->convertButton, app.get());
     // As from the event loop, which sends the clipboard's new owner to the
     // server right after the callback returns; a reader started before that
     // would find no owner at all.
     Fl::flush();
-    EXPECT_EQ(BufferText(app.codeBuffer), ExpectedFragment(Code));
+    EXPECT_EQ(BufferText(app->codeBuffer), ExpectedFragment(Code));
     EXPECT_EQ(ReadClipboard(), ExpectedFragment(Code));
 
     int cursor = 0;
-    ASSERT_TRUE(app.codeBuffer->undo(&cursor));
-    EXPECT_EQ(BufferText(app.codeBuffer), Code);
-    app.mainWindow->hide();
-    Fl::wait(0.01);
+    ASSERT_TRUE(app->codeBuffer->undo(&cursor));
+    EXPECT_EQ(BufferText(app->codeBuffer), Code);
+    FreeWindow(app);
   }
 }
 

@@ -83,13 +83,16 @@ void WindowTest::PasteAndWait(std::size_t length) {
   Settle();
 }
 
-void WindowTest::TearDown() {
+void FreeWindow(std::unique_ptr<wMain>& app) {
   Fl_Double_Window* window = app->mainWindow;
   Fl_Text_Buffer* buffer = app->codeBuffer;
   app.reset();
-  // The program keeps both until it ends; a test that makes one window after
-  // another frees them, the editor (which lets go of its buffer) first.
+  // The editor (which lets go of its buffer) first.
   delete window;
   delete buffer;
   Fl::flush();
+}
+
+void WindowTest::TearDown() {
+  FreeWindow(app);
 }

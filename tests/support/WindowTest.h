@@ -19,6 +19,10 @@ class Fl_Text_Buffer;
 // program with this fixture does so in every Run and WaitUntil.
 void Pump();
 
+// Ends a main window made by a test: the program keeps its window and buffer
+// until it ends, a test that makes one window after another frees them.
+void FreeWindow(std::unique_ptr<wMain>& app);
+
 void OfferOnClipboard(const std::string& text);
 std::string ReadClipboard();
 
