@@ -7,6 +7,7 @@
 #include "LongLines.h"
 #include "MemoryHeadroom.h"
 #include "MenuLabel.h"
+#include "Notice.h"
 #include "PasteRoom.h"
 #include "StoredText.h"
 #include "TransferNotice.h"
@@ -19,9 +20,9 @@
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
-#include <FL/fl_ask.H>
 
 #include <climits>
+#include <cstdio>
 #include <memory>
 #include <new>
 
@@ -55,6 +56,7 @@ void fl_w_cb(Fl_Widget* widget, void* data) {
 
 wMain::wMain(int, char**) {
   createComponents();
+  Notice::BelongTo(mainWindow);
   InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
   WrapWhileLinesAreLong(codeEditor);
   // FLTK would give the keyboard to the first widget that takes it, the
@@ -169,6 +171,8 @@ void wMain::WidgetCallback(Fl_Widget* widget) {
     // the window manager's close ends the program.
     if (Fl::event() == FL_SHORTCUT && Fl::event_key() == FL_Escape)
       return;
+    // A notice left up would keep the event loop running.
+    Notice::Hide();
     Fl_Window::default_callback(mainWindow, nullptr);
     return;
   }
@@ -186,9 +190,9 @@ void wMain::WidgetCallback(Fl_Widget* widget) {
 
   // The editor and the toolkit's clipboard count bytes in an int.
   if (size > static_cast<std::size_t>(INT_MAX)) {
-    fl_message("The result of %d MiB is too large for the editor and the clipboard; the code "
-               "was left as it is.",
-               static_cast<int>(size >> 20));
+    Notice::Show("The result of " + std::to_string(size >> 20) +
+                 " MiB is too large for the editor and the clipboard; the code was left as it "
+                 "is.");
     return;
   }
 
@@ -196,9 +200,10 @@ void wMain::WidgetCallback(Fl_Widget* widget) {
   // and the clipboard's copy can all be had.
   const std::unique_ptr<char[]> result(new (std::nothrow) char[size + 1]);
   if (!result || !HasRoomToReplaceAndCopy(static_cast<std::size_t>(length), size)) {
-    fl_message("There is not enough memory to convert the code into its result of %.1f MiB; "
-               "the code and the clipboard were left as they are.",
-               static_cast<double>(size) / (1 << 20));
+    char mib[32];
+    std::snprintf(mib, sizeof mib, "%.1f", static_cast<double>(size) / (1 << 20));
+    Notice::Show(std::string("There is not enough memory to convert the code into its result of ") +
+                 mib + " MiB; the code and the clipboard were left as they are.");
     return;
   }
   *WriteWebSafeFragment(result.get(), code, className) = '\0';

@@ -4,7 +4,6 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Tooltip.H>
 #include <FL/Fl_Window.H>
-#include <FL/fl_ask.H>
 
 void ApplyAppLook() {
   Fl::set_font(FL_FREE_FONT, "Tahoma");
@@ -13,7 +12,5 @@ void ApplyAppLook() {
   Fl_Tooltip::textcolor(FL_WHITE);
   Fl_Tooltip::size(11);
   Fl_Tooltip::font(FL_FREE_FONT);
-  // The program's messages speak in the labels' face and size.
-  fl_message_font(FL_FREE_FONT, 11);
   Fl::scheme("gtk+");
 }

@@ -1,23 +1,16 @@
 #include "TransferNotice.h"
 
+#include "Notice.h"
+
 #include <FL/Fl.H>
-#include <FL/fl_ask.H>
 
 namespace {
 
 std::string waiting;
-bool showing = false;
 
-void Show(void*) {
-  if (showing || waiting.empty())
-    return;
-  const std::string message = std::move(waiting);
+void ShowWaiting(void*) {
+  Notice::Show(waiting);
   waiting.clear();
-  showing = true;
-  fl_message("%s", message.c_str());
-  showing = false;
-  if (!waiting.empty())
-    Fl::add_timeout(0.0, Show);
 }
 
 std::string Subject(const TransferReport& report) {
@@ -66,6 +59,6 @@ std::string TransferNoticeText(const TransferReport& report) {
 
 void TellAboutTransfer(const TransferReport& report) {
   waiting = TransferNoticeText(report);
-  if (!showing)
-    Fl::add_timeout(0.0, Show);
+  Fl::remove_timeout(ShowWaiting);
+  Fl::add_timeout(0.0, ShowWaiting);
 }

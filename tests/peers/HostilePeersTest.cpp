@@ -36,7 +36,7 @@ std::size_t AvailableMemory() {
   return 0;
 }
 
-// A message box the program shows, as the user sees it.
+// A notice the program shows, as the user sees it.
 struct Notice {
   std::string text;
   Fl_Font font;
@@ -46,11 +46,11 @@ struct Notice {
 std::vector<Notice> notices;
 Fl_Window* mainWindow = nullptr;
 
-// Runs inside every wait, the message box's own loop included: reads the
-// box's text and closes it, as a user who reads it would.
+// Runs inside every wait: reads the text of a window the program shows
+// beside the main one and closes it, as a user who reads it would.
 void CloseMessages(void*) {
   for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-    if (w == mainWindow || !w->shown() || !w->modal())
+    if (w == mainWindow || !w->shown() || w->tooltip_window() || w->menu_window())
       continue;
     Notice notice{"", FL_HELVETICA, 0};
     for (int i = 0; i < w->children(); ++i) {
