@@ -3,8 +3,8 @@
 
 #include "Expected.h"
 #include "HeapInUse.h"
-#include "SelectionAtoms.h"
 #include "SampleCode.h"
+#include "SelectionAtoms.h"
 #include "WindowTest.h"
 #include "XInput.h"
 
