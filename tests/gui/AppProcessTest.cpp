@@ -137,6 +137,17 @@ bool WaitForWindowCount(std::size_t count) {
   return WaitUntil([&] { return VisibleWindows().size() == count; }, 30);
 }
 
+// Answers the program's message as a user would, with Return in each window
+// beside the main one; true once only the main window is left.
+bool DismissMessages(const std::string& window) {
+  for (const std::string& id : VisibleWindows())
+    if (id != window) {
+      RunOk({"xdotool", "windowfocus", "--sync", id});
+      SendKeys({"Return"}, 0);
+    }
+  return WaitForWindowCount(1);
+}
+
 // Address space the process has mapped, in bytes.
 std::size_t MappedBytes(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -181,12 +192,7 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
   EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
   EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}), before);
-  for (const std::string& id : VisibleWindows())
-    if (id != window) {
-      RunOk({"xdotool", "windowfocus", "--sync", id});
-      SendKeys({"Return"}, 0);
-    }
-  ASSERT_TRUE(WaitForWindowCount(1));
+  ASSERT_TRUE(DismissMessages(window));
 
   RunOk({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
   RunOk({"xdotool", "windowfocus", "--sync", window});
@@ -234,12 +240,7 @@ TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
     SendKeys({"ctrl+End", "ctrl+v"}, 30);
     ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
-    for (const std::string& id : VisibleWindows())
-      if (id != window) {
-        RunOk({"xdotool", "windowfocus", "--sync", id});
-        SendKeys({"Return"}, 0);
-      }
-    ASSERT_TRUE(WaitForWindowCount(1));
+    ASSERT_TRUE(DismissMessages(window));
     RunOk({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
     RunOk({"xdotool", "windowfocus", "--sync", window});
     SendKeys({"ctrl+a", "ctrl+c"}, 30);
