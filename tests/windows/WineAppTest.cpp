@@ -176,6 +176,38 @@ TEST(WineApp, CtrlZBringsTheCodeBack) {
   EXPECT_EQ(app.Close(), 0);
 }
 
+// The editor's menu on the right button, the Menu key and Shift+F10, its
+// items picked by their underlined letters: each does what its key does.
+TEST(WineApp, EditorMenuDoesWhatTheKeysDo) {
+  WineApp app;
+  auto pick = [&](const std::string& letter) {
+    app.Click(InEditor, 3);
+    app.Keys({letter});
+  };
+  std::string fromX;
+  app.Keys({"a", "less", "b"});
+  pick("a");
+  pick("c");
+  EXPECT_TRUE(WaitUntil([&] { return (fromX = ReadXClipboard()) == "a<b"; })) << fromX;
+  OfferOnXClipboard("pasted <p>");
+  app.Keys({"ctrl+a"});
+  pick("p");
+  EXPECT_EQ(app.EditorText(), "pasted <p>");
+  app.PressConvert();
+  EXPECT_TRUE(WaitUntil([&] { return ReadXClipboard() == ExpectedFragment("pasted <p>"); }));
+  pick("u");
+  EXPECT_EQ(app.EditorText(), "pasted <p>");
+  for (const char* key : {"Menu", "shift+F10"}) {
+    SCOPED_TRACE(key);
+    OfferOnXClipboard("before");
+    app.Keys({"ctrl+End", "shift+Left"});
+    app.Keys({key});
+    app.Keys({"c"});
+    EXPECT_TRUE(WaitUntil([&] { return (fromX = ReadXClipboard()) == ">"; })) << fromX;
+  }
+  EXPECT_EQ(app.Close(), 0);
+}
+
 TEST(WineApp, PasteOfSeveralMegabytesConvertsWhole) {
   std::string code;
   const std::string line = "for (int i = 0; i < n; ++i) sum += a[i] & mask; // <x/>\n";
