@@ -12,3 +12,4 @@ std::string TransferNoticeText(const TransferReport& report);
 // event that found the trouble; a message that comes while another is up
 // replaces any still waiting, so that at most one is shown at a time.
 void TellAboutTransfer(const TransferReport& report);
+void TellUser(const std::string& message);

@@ -519,17 +519,22 @@ struct RunToSuccess {
   }
 };
 
-TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
-#endif
+// Closes the program's messages as a user would, with Return, leaving its
+// main window.
+void CloseMessagesBeside(const std::string& window) {
   const RunToSuccess run;
-  const pid_t pid = StartProcess({VORNFLTK_EXE});
-  const std::string found = run({"xdotool", "search", "--sync", "--class", "VORNFLTK"});
-  const std::string window = found.substr(0, found.find('\n'));
-  run({"xdotool", "windowfocus", "--sync", window});
+  for (const std::string& id : VisibleWindows())
+    if (id != window) {
+      run({"xdotool", "windowfocus", "--sync", id});
+      run(KeysCommand({"Return"}, 0));
+    }
+  ASSERT_TRUE(WaitForWindowCount(1));
+}
 
-  // One typed line, doubled twenty times by copy and paste inside the editor.
+// Types one line into the focused editor and doubles it twenty times by copy
+// and paste inside the editor, to 50 MB of code; ends with the whole text
+// selected and on the clipboard. Gives the code.
+std::string TypeAndDouble(const RunToSuccess& run) {
   const std::string line = "    if (a < b && c > d) { x = y / 2; } // note";
   std::string code = line + "\n";
   std::vector<std::string> keys = {"Return"};
@@ -540,7 +545,21 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   keys.insert(keys.end(), {"ctrl+a", "ctrl+c"});
   run(TypeCommand(line, 10));
   run(KeysCommand(keys, 30));
-  // Answered once the keys before it have been handled.
+  // The clipboard answers once the keys before it have been handled.
+  return code;
+}
+
+TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
+#endif
+  const RunToSuccess run;
+  const pid_t pid = StartProcess({VORNFLTK_EXE});
+  const std::string found = run({"xdotool", "search", "--sync", "--class", "VORNFLTK"});
+  const std::string window = found.substr(0, found.find('\n'));
+  run({"xdotool", "windowfocus", "--sync", window});
+
+  const std::string code = TypeAndDouble(run);
   ASSERT_TRUE(run({"xclip", "-o", "-selection", "clipboard"}) == code);
 
   const std::string before = "on the clipboard before Convert";
@@ -552,12 +571,7 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
   EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
   EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), before);
-  for (const std::string& id : VisibleWindows())
-    if (id != window) {
-      run({"xdotool", "windowfocus", "--sync", id});
-      run(KeysCommand({"Return"}, 0));
-    }
-  ASSERT_TRUE(WaitForWindowCount(1));
+  CloseMessagesBeside(window);
 
   run({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
   run({"xdotool", "windowfocus", "--sync", window});
@@ -574,6 +588,53 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   EXPECT_EQ(WaitForExit(pid, 60), 0);
 }
 
+// The program in a process of its own, whose memory can be limited while
+// it runs, as `ulimit -v` would before it starts.
+class LimitedProgram {
+public:
+  LimitedProgram() : pid(StartProcess({VORNFLTK_EXE})) {
+    const std::string found = run({"xdotool", "search", "--sync", "--class", "VORNFLTK"});
+    window = found.substr(0, found.find('\n'));
+    Focus();
+  }
+  void Focus() { run({"xdotool", "windowfocus", "--sync", window}); }
+  void Keys(const std::vector<std::string>& keys) { run(KeysCommand(keys, 30)); }
+  // Leaves it `headroom` bytes of address space beyond what it has mapped.
+  void Limit(std::size_t headroom) {
+    run({"prlimit", "--pid", std::to_string(pid),
+         "--as=" + std::to_string(MappedBytes(pid) + headroom) + ":unlimited"});
+  }
+  // Expects one message and no end of the program, closes the message as
+  // the user would, and lifts the limit.
+  void ExpectMessageAndLiftLimit() {
+    ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
+    CloseMessagesBeside(window);
+    run({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
+    Focus();
+  }
+  // The editor's whole text, as another program gets it from the clipboard.
+  std::string Text() {
+    Keys({"ctrl+a", "ctrl+c"});
+    return run({"xclip", "-o", "-selection", "clipboard"});
+  }
+  void Close() {
+    SendCloseRequest(std::stoul(window));
+    EXPECT_EQ(WaitForExit(pid, 60), 0);
+  }
+
+  RunToSuccess run;
+  const pid_t pid;
+  std::string window;
+};
+
+std::string FiftyMegabytes() {
+  std::string text;
+  while (text.size() < 50'000'000)
+    text += std::string(79, 'p') + "\n";
+  return text;
+}
+
 // Under a memory limit, a paste of 50 MB from another program that cannot
 // have the memory to be read, or to be inserted, inserts nothing, says so,
 // and leaves the program running with the text it had.
@@ -581,10 +642,7 @@ TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
 #endif
-  const RunToSuccess run;
-  std::string pasted;
-  while (pasted.size() < 50'000'000)
-    pasted += std::string(79, 'p') + "\n";
+  const std::string pasted = FiftyMegabytes();
   struct Case {
     const char* name;
     std::size_t headroom;
@@ -594,30 +652,45 @@ TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
   const Case cases[] = {{"cannot be read", 30u << 20}, {"cannot be inserted", 110u << 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const pid_t pid = StartProcess({VORNFLTK_EXE});
-    const std::string found = run({"xdotool", "search", "--sync", "--class", "VORNFLTK"});
-    const std::string window = found.substr(0, found.find('\n'));
-    run({"xdotool", "windowfocus", "--sync", window});
+    LimitedProgram program;
     const std::string kept = "kept <text> & more";
-    run(TypeCommand(kept, 10));
-    run({"xclip", "-i", "-selection", "clipboard"}, pasted);
-    run({"prlimit", "--pid", std::to_string(pid),
-         "--as=" + std::to_string(MappedBytes(pid) + c.headroom) + ":unlimited"});
-    run(KeysCommand({"ctrl+End", "ctrl+v"}, 30));
-    ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
-    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
-    for (const std::string& id : VisibleWindows())
-      if (id != window) {
-        run({"xdotool", "windowfocus", "--sync", id});
-        run(KeysCommand({"Return"}, 0));
-      }
-    ASSERT_TRUE(WaitForWindowCount(1));
-    run({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
-    run({"xdotool", "windowfocus", "--sync", window});
-    run(KeysCommand({"ctrl+a", "ctrl+c"}, 30));
-    EXPECT_EQ(run({"xclip", "-o", "-selection", "clipboard"}), kept);
-    SendCloseRequest(std::stoul(window));
-    EXPECT_EQ(WaitForExit(pid, 60), 0);
+    program.run(TypeCommand(kept, 10));
+    program.run({"xclip", "-i", "-selection", "clipboard"}, pasted);
+    program.Limit(c.headroom);
+    program.Keys({"ctrl+End", "ctrl+v"});
+    program.ExpectMessageAndLiftLimit();
+    EXPECT_EQ(program.Text(), kept);
+    program.Close();
+  }
+}
+
+// Under a memory limit, with 50 MB of code in the editor, the edits that
+// copy or give back a large text change nothing, say so, and leave the
+// program running with its text.
+TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
+#endif
+  struct Case {
+    const char* name;
+    std::string key;
+  };
+  // The whole text is selected, and the last change is a paste of half of
+  // it, when the key comes.
+  const Case cases[] = {{"select all, copying to the selection", "ctrl+a"},
+                        {"copy", "ctrl+c"},
+                        {"cut", "ctrl+x"},
+                        {"undo of the paste", "ctrl+z"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LimitedProgram program;
+    const std::string code = TypeAndDouble(program.run);
+    ASSERT_TRUE(program.run({"xclip", "-o", "-selection", "clipboard"}) == code);
+    program.Limit(30u << 20);
+    program.Keys({c.key});
+    program.ExpectMessageAndLiftLimit();
+    EXPECT_TRUE(program.Text() == code);
+    program.Close();
   }
 }
 
