@@ -462,10 +462,19 @@ bool OnDropAnswer(const XSelectionEvent& event) {
     Tell(TransferTrouble::Refused, true);
     return true;
   }
-  const Atom type = WindowProperty(event.requestor, event.property, 0, 0).type;
+  const WindowProperty head(event.requestor, event.property, 0, 0);
+  const Atom type = head.type;
   // The toolkit reads a drop of UTF-8 in one piece well enough; pieces and
   // other encodings are read here.
   if (type != Names().incr && type != XA_STRING && type != Names().compoundText) {
+    // It reads the whole text into a buffer of its own before the editor
+    // takes a copy, checking neither allocation: both must fit first.
+    if (hooks.canInsert && !hooks.canInsert(fl_selection_requestor, 2 * head.after)) {
+      XDeleteProperty(fl_display, event.requestor, event.property);
+      SendFinished(false);
+      Tell(TransferTrouble::OutOfMemory, true);
+      return true;
+    }
     drop.pending = false;
     toolkitReadDrop = true;
     return false;
