@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "ClipboardHandover.h"
 #include "CodeEditor.h"
+#include "GuardedEdits.h"
 #include "LargeSelection.h"
 #include "LongLines.h"
 #include "MemoryHeadroom.h"
@@ -59,6 +60,7 @@ wMain::wMain(int, char**) {
   Notice::BelongTo(mainWindow);
   InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
   WrapWhileLinesAreLong(codeEditor);
+  GuardMemoryHungryEdits(codeEditor);
   // FLTK would give the keyboard to the first widget that takes it, the
   // Convert button; a paste straight after start belongs in the editor.
   codeEditor->take_focus();

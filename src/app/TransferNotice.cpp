@@ -58,7 +58,11 @@ std::string TransferNoticeText(const TransferReport& report) {
 }
 
 void TellAboutTransfer(const TransferReport& report) {
-  waiting = TransferNoticeText(report);
+  TellUser(TransferNoticeText(report));
+}
+
+void TellUser(const std::string& message) {
+  waiting = message;
   Fl::remove_timeout(ShowWaiting);
   Fl::add_timeout(0.0, ShowWaiting);
 }

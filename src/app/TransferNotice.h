@@ -11,3 +11,5 @@ std::string TransferNoticeText(const TransferReport& report);
 // shown from the event loop, not from inside the event that found the
 // trouble, and takes the place of any notice shown or waiting.
 void TellAboutTransfer(const TransferReport& report);
+// The same for any other message, such as an edit there was no memory for.
+void TellUser(const std::string& message);

@@ -164,9 +164,14 @@ void StartDrain() {
   XFlush(fl_display);
 }
 
-// Deletes the piece the owner has just written; true when it was the last.
+// Deletes the piece the owner has just written; true when it was the last,
+// which is empty. A piece that is already gone (deleted when the drain
+// began, before its event came) says nothing.
 bool DrainPiece() {
-  const bool last = WindowProperty(drain.window, drain.property, 0, 0).after == 0;
+  const WindowProperty piece(drain.window, drain.property, 0, 0);
+  if (piece.type == None)
+    return false;
+  const bool last = piece.after == 0;
   XDeleteProperty(fl_display, drain.window, drain.property);
   XFlush(fl_display);
   drain.lastStep = TransferClock::now();
@@ -178,7 +183,8 @@ void PasteAgainIfAsked() {
     return;
   const Again next = again;
   again = Again{};
-  Fl::paste(*next.receiver, next.slot, Fl::clipboard_plain_text);
+  if (next.receiver)
+    Fl::paste(*next.receiver, next.slot, Fl::clipboard_plain_text);
 }
 
 void Abandon(TransferTrouble trouble, std::size_t bytes = 0) {
@@ -212,6 +218,8 @@ bool WaitsForThePasteArriving(Fl_Widget* receiver, int slot) {
   if (!current.active || current.drop)
     return false;
   again = Again{true, receiver, slot};
+  // The widget may be gone by the time the first paste ends.
+  Fl::watch_widget_pointer(again.receiver);
   return true;
 }
 
@@ -228,6 +236,7 @@ void Begin(bool isDrop, Fl_Widget* receiver, Window window, Atom selection, Atom
   current.property = property;
   current.time = time;
   current.receiver = receiver;
+  Fl::watch_widget_pointer(current.receiver);
   current.room = hooks.roomIn ? hooks.roomIn(receiver) : 0;
   current.lastStep = TransferClock::now();
 }
@@ -462,10 +471,19 @@ bool OnDropAnswer(const XSelectionEvent& event) {
     Tell(TransferTrouble::Refused, true);
     return true;
   }
-  const Atom type = WindowProperty(event.requestor, event.property, 0, 0).type;
+  const WindowProperty head(event.requestor, event.property, 0, 0);
+  const Atom type = head.type;
   // The toolkit reads a drop of UTF-8 in one piece well enough; pieces and
   // other encodings are read here.
   if (type != Names().incr && type != XA_STRING && type != Names().compoundText) {
+    // It reads the whole text into a buffer of its own before the editor
+    // takes a copy, checking neither allocation: both must fit first.
+    if (hooks.canInsert && !hooks.canInsert(fl_selection_requestor, 2 * head.after)) {
+      XDeleteProperty(fl_display, event.requestor, event.property);
+      SendFinished(false);
+      Tell(TransferTrouble::OutOfMemory, true);
+      return true;
+    }
     drop.pending = false;
     toolkitReadDrop = true;
     return false;

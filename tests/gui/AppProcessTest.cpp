@@ -157,6 +157,46 @@ std::size_t MappedBytes(pid_t pid) {
   return 0;
 }
 
+// Leaves the program `headroom` bytes of address space beyond what it has
+// mapped, as `ulimit -v` would before it starts.
+void LimitAddressSpace(pid_t pid, std::size_t headroom) {
+  RunOk({"prlimit", "--pid", std::to_string(pid),
+         "--as=" + std::to_string(MappedBytes(pid) + headroom) + ":unlimited"});
+}
+
+// Expects one message and the program still running, answers the message as
+// a user would, lifts the memory limit and gives the main window the focus.
+void ExpectMessageThenLiftLimit(const App& app) {
+  ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
+  EXPECT_EQ(waitpid(app.pid, nullptr, WNOHANG), 0) << "the program ended";
+  ASSERT_TRUE(DismissMessages(app.xid));
+  RunOk({"prlimit", "--pid", std::to_string(app.pid), "--as=unlimited:unlimited"});
+  RunOk({"xdotool", "windowfocus", "--sync", app.xid});
+}
+
+// The editor's whole text, as another program gets it from the clipboard.
+std::string TextOnClipboardAfterSelectAll() {
+  SendKeys({"ctrl+a", "ctrl+c"}, 30);
+  return RunOk({"xclip", "-o", "-selection", "clipboard"});
+}
+
+// Types one line into the focused editor and doubles it twenty times by copy
+// and paste inside the editor, to 50 MB of code; ends with the whole text
+// selected and on the clipboard. Gives the code.
+std::string TypeAndDouble() {
+  const std::string line = "    if (a < b && c > d) { x = y / 2; } // note";
+  std::string code = line + "\n";
+  std::vector<std::string> keys = {"Return"};
+  for (int i = 0; i < 20; ++i) {
+    code += code;
+    keys.insert(keys.end(), {"ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v"});
+  }
+  keys.insert(keys.end(), {"ctrl+a", "ctrl+c"});
+  RunOk(TypeCommand(line, 10));
+  SendKeys(keys, 30);
+  return code;
+}
+
 // Under a memory limit (set on the running program, as `ulimit -v` would
 // before it starts), a Convert of 50 MB of code that cannot have the memory
 // for its result leaves the code and the clipboard as they were, says so and
@@ -169,25 +209,14 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   const pid_t pid = app.pid;
   const std::string window = app.xid;
 
-  // One typed line, doubled twenty times by copy and paste inside the editor.
-  const std::string line = "    if (a < b && c > d) { x = y / 2; } // note";
-  std::string code = line + "\n";
-  std::vector<std::string> keys = {"Return"};
-  for (int i = 0; i < 20; ++i) {
-    code += code;
-    keys.insert(keys.end(), {"ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v"});
-  }
-  keys.insert(keys.end(), {"ctrl+a", "ctrl+c"});
-  RunOk(TypeCommand(line, 10));
-  SendKeys(keys, 30);
+  const std::string code = TypeAndDouble();
   // Answered once the keys before it have been handled.
   ASSERT_TRUE(RunOk({"xclip", "-o", "-selection", "clipboard"}) == code);
 
   const std::string before = "on the clipboard before Convert";
   RunOk({"xclip", "-i", "-selection", "clipboard"}, before);
   // Room for the result alone, not for the editor's copies besides it.
-  const std::size_t limit = MappedBytes(pid) + 2 * code.size();
-  RunOk({"prlimit", "--pid", std::to_string(pid), "--as=" + std::to_string(limit) + ":unlimited"});
+  LimitAddressSpace(pid, 2 * code.size());
   SendKeys({"alt+c"}, 0);
   ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
   EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
@@ -230,21 +259,43 @@ TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app;
-    const pid_t pid = app.pid;
-    const std::string window = app.xid;
     const std::string kept = "kept <text> & more";
     RunOk(TypeCommand(kept, 10));
     RunOk({"xclip", "-i", "-selection", "clipboard"}, pasted);
-    RunOk({"prlimit", "--pid", std::to_string(pid),
-           "--as=" + std::to_string(MappedBytes(pid) + c.headroom) + ":unlimited"});
+    LimitAddressSpace(app.pid, c.headroom);
     SendKeys({"ctrl+End", "ctrl+v"}, 30);
-    ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
-    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
-    ASSERT_TRUE(DismissMessages(window));
-    RunOk({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
-    RunOk({"xdotool", "windowfocus", "--sync", window});
-    SendKeys({"ctrl+a", "ctrl+c"}, 30);
-    EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}), kept);
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageThenLiftLimit(app));
+    EXPECT_EQ(TextOnClipboardAfterSelectAll(), kept);
+    EXPECT_EQ(app.Close(60), 0);
+  }
+}
+
+// Under a memory limit, with 50 MB of code in the editor, the edits that
+// copy or give back a large text change nothing, say so, and leave the
+// program running with its text.
+TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
+#endif
+  struct Case {
+    const char* name;
+    std::string key;
+  };
+  // The whole text is selected, and the last change is a paste of half of
+  // it, when the key comes.
+  const Case cases[] = {{"select all, copying to the selection", "ctrl+a"},
+                        {"copy", "ctrl+c"},
+                        {"cut", "ctrl+x"},
+                        {"undo of the paste", "ctrl+z"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    const std::string code = TypeAndDouble();
+    ASSERT_TRUE(RunOk({"xclip", "-o", "-selection", "clipboard"}) == code);
+    LimitAddressSpace(app.pid, 30u << 20);
+    SendKeys({c.key}, 30);
+    ASSERT_NO_FATAL_FAILURE(ExpectMessageThenLiftLimit(app));
+    EXPECT_TRUE(TextOnClipboardAfterSelectAll() == code);
     EXPECT_EQ(app.Close(60), 0);
   }
 }

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -180,38 +181,39 @@ TEST_F(HostilePeersTest, AnswersNobodyAskedForAreNotPasted) {
 // arrived; the owner is left serving: a third paste and another program
 // still get the text.
 TEST_F(HostilePeersTest, SecondPasteDuringASlowPasteBringsItsWholeTextTwice) {
-  Plan plan = Owner(3'000'000, 60'000);
-  plan.millisecondsBetweenPieces = 40;
-  XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
-  ASSERT_EQ(owner.NextLine(), "ready");
-  const std::string text = NumberedLines(0, 3'000'000);
-  Paste();
-  Settle(300);
-  Paste();
-  ASSERT_TRUE(WaitFor([&] { return Length() >= 2 * text.size(); }, 120));
-  Settle(1000);
-  EXPECT_EQ(Length(), 2 * text.size());
-  EXPECT_TRUE(BufferText(app->codeBuffer) == text + text);
-  Paste();
-  ASSERT_TRUE(WaitFor([&] { return Length() >= 3 * text.size(); }, 120));
-  EXPECT_TRUE(ReadClipboard() == text);
-  EXPECT_TRUE(notices.empty());
-}
-
-TEST_F(HostilePeersTest, SecondPasteDuringALargePasteFromXclipLeavesItServing) {
-  const std::string text = NumberedLines(0, 50'000'000);
-  OfferOnClipboard(text);
-  Paste();
-  Settle(100);
-  Paste();
-  ASSERT_TRUE(WaitFor([&] { return Length() >= 2 * text.size(); }, 300));
-  Settle(1000);
-  EXPECT_EQ(Length(), 2 * text.size());
-  EXPECT_TRUE(BufferText(app->codeBuffer) == text + text);
-  Paste();
-  ASSERT_TRUE(WaitFor([&] { return Length() >= 3 * text.size(); }, 300));
-  EXPECT_TRUE(ReadClipboard() == text);
-  EXPECT_TRUE(notices.empty());
+  struct Case {
+    const char* name;
+    bool xclip; // or a peer that waits between its pieces
+    std::size_t size;
+    int settle;
+  };
+  const Case cases[] = {{"peer, 3 MB", false, 3'000'000, 300},
+                        {"xclip, 50 MB", true, 50'000'000, 100}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app->codeBuffer->text("");
+    const std::string text = NumberedLines(0, c.size);
+    Plan plan = Owner(c.size, 60'000);
+    plan.millisecondsBetweenPieces = 40;
+    std::unique_ptr<XPeer> owner;
+    if (c.xclip) {
+      OfferOnClipboard(text);
+    } else {
+      owner = std::make_unique<XPeer>([&](Display* d) { OwnClipboard(d, plan); });
+      ASSERT_EQ(owner->NextLine(), "ready");
+    }
+    Paste();
+    Settle(c.settle);
+    Paste();
+    ASSERT_TRUE(WaitFor([&] { return Length() >= 2 * text.size(); }, 300));
+    Settle(1000);
+    EXPECT_EQ(Length(), 2 * text.size());
+    EXPECT_TRUE(BufferText(app->codeBuffer) == text + text);
+    Paste();
+    ASSERT_TRUE(WaitFor([&] { return Length() >= 3 * text.size(); }, 300));
+    EXPECT_TRUE(ReadClipboard() == text);
+    EXPECT_TRUE(notices.empty());
+  }
 }
 
 // A paste the program stops taking (here: its pieces change their type
