@@ -4,7 +4,6 @@
 #include "ClipboardHandover.h"
 #include "CodeEditor.h"
 #include "LargeSelection.h"
-#include "LongLines.h"
 #include "MemoryHeadroom.h"
 #include "MenuLabel.h"
 #include "StoredText.h"
@@ -54,7 +53,6 @@ void fl_w_cb(Fl_Widget* widget, void* data) {
 wMain::wMain(int, char**) {
   createComponents();
   InstallLargeSelectionTransfers();
-  WrapWhileLinesAreLong(codeEditor);
   // FLTK would give the keyboard to the first widget that takes it, the
   // Convert button; a paste straight after start belongs in the editor.
   codeEditor->take_focus();

@@ -4,11 +4,14 @@
 
 #include <vector>
 
+class RowMarks;
 class TextPieces;
 class WrapLayout;
 
 // The program's text editor: FLTK's, with changes that keep a wrapped line
-// of megabytes cheap to show (see LongLines.h for when the editor wraps).
+// of megabytes cheap to show. It wraps while its text holds a line too long
+// for the toolkit to draw (see LongLines.h), at a width fixed when wrapping
+// starts, and shows the lines unwrapped again once no such line is left.
 //
 // FLTK 1.3 finds where a wrapped row starts by counting the rows of its whole
 // line from the line's beginning, a cost that grows with the line. It does
@@ -43,20 +46,38 @@ public:
   void resize(int x, int y, int w, int h) override;
 
 private:
+  struct ChangedLines;
+  class WalkedRows;
+
   void TakeOverBufferCallbacks();
   static void BufferModified(int pos, int inserted, int deleted, int restyled,
                              const char* deletedText, void* editor);
+  void WrapWhileLinesAreLong(int pos, int inserted, int deleted);
+  void Wrap(bool on);
+  int RowWidth() const;
+
   void ShowLargeChange(int pos, int inserted, int deleted, const char* deletedText);
+  ChangedLines LinesOfChange(const TextPieces& now, int pos, int inserted, int deleted) const;
+  int CountRowsBefore(const WrapLayout& layout, const TextPieces& now, const ChangedLines& lines,
+                      int pos, int inserted, const char* deletedText, int deleted,
+                      int* rowOfFrom) const;
+  void MoveViewBelowChange(int delta, int rowDelta);
+  void PlaceViewInChange(const ChangedLines& lines, int rowOfFrom, int breaks,
+                         const RowMarks& marks);
+  void MoveCursorThroughChange(int pos, int deleted, int delta);
   WrapLayout Layout() const;
+
   static int CtrlEnd(int key, Fl_Text_Editor* editor);
-  static void ForgetRows(int, int, int, int, const char*, void* editor);
   bool FollowCursorDown();
+  int WalkDownTo(int cursor, WalkedRows& walked) const;
+  void ScrollDown(int top, int lastRow, const WalkedRows& walked);
   void ShowRowsAbove(int extra);
 
+  // Whether the editor wraps because a line is too long to draw.
+  bool wrapping = false;
   // Starts of the rows just above the view, nearest first, as the view last
   // passed them going down; they hold while the text and the view's top do.
   std::vector<int> rowsAbove;
   int rowsAboveTop = -1;
-  Fl_Text_Buffer* watched = nullptr;
   Fl_Text_Buffer* takenOver = nullptr;
 };

@@ -11,7 +11,8 @@
 class Fl_Text_Display;
 
 // A text stored as a few pieces that follow each other: the two sides of the
-// editor's gap, or a changed range as it read before the change.
+// editor's gap, or a changed range as it read before the change. Appending
+// more than MaxPieces pieces stops the program with a message.
 class TextPieces {
 public:
   TextPieces() = default;
