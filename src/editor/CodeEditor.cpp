@@ -20,8 +20,9 @@ constexpr std::size_t RowsKeptAbove = 256;
 // line, since it counts rows only until they meet the rows in view again.
 constexpr long long LargeChange = 64 << 10;
 
-// What the display keeps in its cursor hint when there is none: NOCURSORHINT
-// in FLTK's src/Fl_Text_Display.cxx.
+// What the display keeps in its cursor hint when there is none: NO_HINT,
+// which Fl_Text_Display's constructor and buffer_modified_cb() set
+// (src/Fl_Text_Display.cxx).
 constexpr int NoCursorHint = -1;
 
 // FLTK's space between the frame and the text, on the left and right:

@@ -62,7 +62,8 @@ private:
   std::vector<int> last;
 };
 
-// Where the editor's wrapped rows start, found by the editor's own rule: a
+// Where the editor's wrapped rows start, found by the toolkit's own rule
+// (Fl_Text_Display::wrapped_line_counter() in FLTK's src/Fl_Text_Display.cxx): a
 // row takes characters while their widths add up to no more than the row
 // width (a tab reaching the next multiple of the tab width), then ends at
 // the last blank it holds, or else before the character that did not fit.
