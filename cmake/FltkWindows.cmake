@@ -4,6 +4,7 @@
 include(ExternalProject)
 
 include(${CMAKE_CURRENT_LIST_DIR}/FltkRelease.cmake)
+set(FLTK_VERSION ${FLTK_WINDOWS_VERSION})
 set(default_archive "${CMAKE_SOURCE_DIR}/../shared/vendor/fltk-release-1.3.9.tar.gz")
 if(NOT EXISTS "${default_archive}")
   set(default_archive "")

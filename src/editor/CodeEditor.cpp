@@ -62,7 +62,8 @@ struct CodeEditor::ChangedLines {
   bool topChanged = false; // the view's top row lay among them
 };
 
-CodeEditor::CodeEditor(int x, int y, int w, int h) : Fl_Text_Editor(x, y, w, h) {
+CodeEditor::CodeEditor(int x, int y, int w, int h)
+    : Fl_Text_Editor(x, y, w, h), laidOut{x, y, w, h} {
   UseCachedWidths();
   remove_key_binding(FL_End, FL_CTRL);
   add_key_binding(FL_End, FL_CTRL, CtrlEnd);
@@ -135,6 +136,20 @@ void CodeEditor::Wrap(bool on) {
     wrap_mode(WRAP_AT_PIXEL, RowWidth());
   else
     wrap_mode(WRAP_NONE, 0);
+  if (on && FltkEstimatesRows)
+    CountRowsExactly();
+}
+
+// The rows of the whole text, and the top row's number, as FLTK 1.3's
+// wrap_mode() counts them: every row.
+void CodeEditor::CountRowsExactly() {
+  const int length = buffer()->length();
+  RowMarks marks(-1, mFirstChar, 1);
+  const int breaks = Layout().CountBreaks(TextPieces(StoredText(*buffer())), marks);
+  mNBufferLines = breaks + (marks.StartOf(breaks) < length ? 1 : 0);
+  mTopLineNum = marks.RowsUpTo() + 1;
+  mTopLineNumHint = mTopLineNum;
+  reset_absolute_top_line_number();
 }
 
 // The rows are a pixel narrower than the text area is when wrapping starts,
@@ -189,7 +204,7 @@ void CodeEditor::ShowLargeChange(int pos, int inserted, int deleted, const char*
   if (maintaining_absolute_top_line_number())
     reset_absolute_top_line_number();
 
-  // With wrapping on, the display's resize redraws all of it.
+  // With wrapping on, laying the display out again redraws all of it.
   resize(x(), y(), w(), h());
 }
 
@@ -276,20 +291,51 @@ void CodeEditor::MoveCursorThroughChange(int pos, int deleted, int delta) {
   }
 }
 
+// FLTK 1.3 lays the display out in resize(), from the geometry it still has
+// to the one it is given; FLTK 1.4 in recalc_display(), from the geometry of
+// the last layout to the one it has by then (FltkGeneration.h).
+#if EDITOR_ON_FLTK_1_4
 void CodeEditor::resize(int x, int y, int w, int h) {
+  Fl_Text_Editor::resize(x, y, w, h);
+}
+
+void CodeEditor::display_needs_recalc() {
+  TakeOverBufferCallbacks();
+  Fl_Text_Editor::display_needs_recalc();
+}
+
+void CodeEditor::recalc_display() {
+  LayOut(laidOut, {x(), y(), w(), h()});
+}
+
+void CodeEditor::LayOutAsFltkDoes(const Geometry&) {
+  Fl_Text_Editor::recalc_display();
+}
+#else
+void CodeEditor::resize(int x, int y, int w, int h) {
+  LayOut({this->x(), this->y(), this->w(), this->h()}, {x, y, w, h});
+}
+
+void CodeEditor::LayOutAsFltkDoes(const Geometry& to) {
+  Fl_Text_Editor::resize(to.x, to.y, to.w, to.h);
+}
+#endif
+
+void CodeEditor::LayOut(const Geometry& from, const Geometry& to) {
   TakeOverBufferCallbacks();
   // show_insert_position() asks for the view to follow the cursor through a
-  // resize to the same size.
-  const bool sameSize = x == this->x() && y == this->y() && w == this->w() && h == this->h();
+  // layout at the same size.
+  const bool sameSize = from == to;
   if (display_insert_position_hint && mContinuousWrap && buffer() && sameSize && FollowCursorDown())
     display_insert_position_hint = 0;
   // A cursor in view stays in view when the editor gets shorter.
   int cursorX = 0, cursorY = 0;
   const bool cursorShown = !sameSize && mContinuousWrap && buffer() &&
                            position_to_xy(insert_position(), &cursorX, &cursorY);
-  if (!sameSize && h > this->h() && mContinuousWrap && buffer())
-    ShowRowsAbove((h - this->h()) / (mMaxsize > 0 ? mMaxsize : 1) + 1);
-  Fl_Text_Editor::resize(x, y, w, h);
+  if (!sameSize && to.h > from.h && mContinuousWrap && buffer())
+    ShowRowsAbove((to.h - from.h) / (mMaxsize > 0 ? mMaxsize : 1) + 1);
+  LayOutAsFltkDoes(to);
+  laidOut = to;
   if (cursorShown && FollowCursorDown())
     update_v_scrollbar();
 }

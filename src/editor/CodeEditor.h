@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FltkGeneration.h"
+
 #include <FL/Fl_Text_Editor.H>
 
 #include <vector>
@@ -44,17 +46,30 @@ public:
   CodeEditor(const CodeEditor&) = delete;
   CodeEditor& operator=(const CodeEditor&) = delete;
   void resize(int x, int y, int w, int h) override;
+#if EDITOR_ON_FLTK_1_4
+  void display_needs_recalc() override;
+  void recalc_display() override;
+#endif
 
 private:
   struct ChangedLines;
   class WalkedRows;
+  struct Geometry {
+    int x, y, w, h;
+    bool operator==(const Geometry& o) const {
+      return x == o.x && y == o.y && w == o.w && h == o.h;
+    }
+  };
 
+  void LayOut(const Geometry& from, const Geometry& to);
+  void LayOutAsFltkDoes(const Geometry& to);
   void TakeOverBufferCallbacks();
   static void BufferModified(int pos, int inserted, int deleted, int restyled,
                              const char* deletedText, void* editor);
   void WrapWhileLinesAreLong(int pos, int inserted, int deleted);
   void Wrap(bool on);
   int RowWidth() const;
+  void CountRowsExactly();
 
   void ShowLargeChange(int pos, int inserted, int deleted, const char* deletedText);
   ChangedLines LinesOfChange(const TextPieces& now, int pos, int inserted, int deleted) const;
@@ -73,6 +88,8 @@ private:
   void ScrollDown(int top, int lastRow, const WalkedRows& walked);
   void ShowRowsAbove(int extra);
 
+  // The geometry the rows were last laid out for.
+  Geometry laidOut;
   // Whether the editor wraps because a line is too long to draw.
   bool wrapping = false;
   // Starts of the rows just above the view, nearest first, as the view last
