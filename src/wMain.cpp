@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "ClipboardHandover.h"
+#include "CodeBuffer.h"
 #include "CodeEditor.h"
 #include "LargeSelection.h"
 #include "MemoryHeadroom.h"
@@ -112,7 +113,7 @@ void wMain::createComponents() {
   codeEditor = new CodeEditor(5, 30, 290, 365);
   codeEditor->textfont(FL_COURIER);
   codeEditor->textsize(11);
-  codeBuffer = new Fl_Text_Buffer();
+  codeBuffer = new CodeBuffer();
   editorFrame->end();
 
   mainWindow->end();

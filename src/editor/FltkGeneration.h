@@ -15,6 +15,10 @@
 // (Fl_Text_Display::count_lines()), and wrap_mode() takes the top row's
 // number and the scrollbar's range from that count.
 //
+// Undo: FLTK 1.3 keeps one undo step; FLTK 1.4 keeps every step, each removal
+// with a copy of what it removed, until the buffer is given a new text()
+// (see CodeBuffer.h).
+//
 // Measuring: FLTK 1.3 publishes its Xlib drawing driver, from which the
 // editor derives a cache of character widths (CachedWidthDriver.h); FLTK 1.4
 // keeps that driver to itself.
