@@ -2,11 +2,11 @@
 # of the tar stream inside the gzip layer: the release tag always gives the same
 # tar stream, whoever compressed it, so one hash holds for the shared copy and
 # for a download alike.
-# Run with: cmake -DARCHIVE=... -DURL=... -DSHA256=... -DWORK=... -DDEST=... [-DVERSION=...]
+# Run with: cmake -DARCHIVE=... -DURL=... -DSHA256=... -DWORK=... -DDEST=... -DVERSION=...
 #   -P FetchFltk.cmake
-# An empty ARCHIVE downloads URL; VERSION only names the release in messages.
+# An empty ARCHIVE downloads URL; VERSION names the release in messages.
 if(NOT VERSION)
-  set(VERSION 1.3.9)
+  message(FATAL_ERROR "FetchFltk.cmake needs -DVERSION=<the release the archive must be>")
 endif()
 if(NOT ARCHIVE)
   set(ARCHIVE "${WORK}/fltk-download.tar.gz")
