@@ -1,6 +1,7 @@
 # FLTK 1.3 for Windows (FLTK_WINDOWS_VERSION), cross-built from its source
-# archive once per build tree: static, with its own copies of libpng, zlib and libjpeg, without OpenGL,
-# its test programs or fluid. Provides the targets fltk_core and fltk_images.
+# archive once per build tree: static, with its own copies of libpng, zlib and
+# libjpeg, without OpenGL, its test programs or fluid. Provides the targets
+# fltk_core and fltk_images.
 include(ExternalProject)
 
 include(${CMAKE_CURRENT_LIST_DIR}/FltkRelease.cmake)
