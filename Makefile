@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test package windows fuzz bench clean
+.PHONY: all deps test-deps build run test test-fltk package windows fuzz bench clean
 
 all: build
 
@@ -28,10 +28,28 @@ package:
 	$(CONFIGURE) -DREQUIRE_TESTS=OFF -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
+# The whole suite against the system's FLTK; then, for each release in
+# FLTK_VERSIONS (none unless told; .ci/run names 1.3.11 and 1.4.5), the X11
+# window, peer and sanitizer tests against that FLTK (test-fltk).
+FLTK_VERSIONS ?=
 test: test-deps
 	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	for version in $(FLTK_VERSIONS); do $(MAKE) test-fltk FLTK=$$version || exit 1; done
+
+# The tests in FLTK_TEST_DIRS against FLTK $(FLTK) (1.3.11 or 1.4.5), built
+# from its vendored archive once in a build tree of its own.
+FLTK ?= 1.4.5
+FLTK_BUILD = $(BUILD)-fltk-$(FLTK)
+FLTK_TEST_DIRS ?= tests/gui tests/peers tests/sanitizers
+test-fltk: test-deps
+	cmake -S . -B $(FLTK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
+	  -DREQUIRE_TESTS=ON -DFLTK_FROM_SOURCE=$(FLTK)
+	cmake --build $(FLTK_BUILD) -j $(JOBS) --target fltk_x11
+	for dir in $(FLTK_TEST_DIRS); do $(MAKE) -C $(FLTK_BUILD)/$$dir -j $(JOBS) all || exit 1; done
+	for dir in $(FLTK_TEST_DIRS); do \
+	  ctest --test-dir $(FLTK_BUILD)/$$dir --output-on-failure -j $(JOBS) || exit 1; done
 
 # vornfltk.exe for 64-bit Windows with its zip and installer, cross-built with
 # MinGW-w64 in a build tree of its own; FLTK is built there once, from source.
@@ -53,13 +71,17 @@ fuzz: test-deps
 
 # The benchmarks in a Release build of their own (-O2), so that no timing comes
 # from the test build; then the X11 timings of the real window.
-BENCH_BUILD ?= build-bench
+# BENCH_FLTK=1.3.11 or 1.4.5 times the program built against that FLTK release
+# (from its vendored archive) instead of the system's.
+BENCH_FLTK ?=
+BENCH_BUILD ?= build-bench$(if $(BENCH_FLTK),-fltk-$(BENCH_FLTK))
 bench: test-deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
-	  -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON -DREQUIRE_TESTS=ON
+	  -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON -DREQUIRE_TESTS=ON \
+	  $(if $(BENCH_FLTK),-DFLTK_FROM_SOURCE=$(BENCH_FLTK))
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	./$(BENCH_BUILD)/bench/vornfltk_bench
 	sh bench/x11-timing.sh $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-fltk-*

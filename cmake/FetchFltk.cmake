@@ -2,8 +2,12 @@
 # of the tar stream inside the gzip layer: the release tag always gives the same
 # tar stream, whoever compressed it, so one hash holds for the shared copy and
 # for a download alike.
-# Run with: cmake -DARCHIVE=... -DURL=... -DSHA256=... -DWORK=... -DDEST=... -P FetchFltk.cmake
-# An empty ARCHIVE downloads URL.
+# Run with: cmake -DARCHIVE=... -DURL=... -DSHA256=... -DWORK=... -DDEST=... -DVERSION=...
+#   -P FetchFltk.cmake
+# An empty ARCHIVE downloads URL; VERSION names the release in messages.
+if(NOT VERSION)
+  message(FATAL_ERROR "FetchFltk.cmake needs -DVERSION=<the release the archive must be>")
+endif()
 if(NOT ARCHIVE)
   set(ARCHIVE "${WORK}/fltk-download.tar.gz")
   if(NOT EXISTS "${ARCHIVE}")
@@ -29,7 +33,7 @@ endif()
 file(SHA256 "${tar}" actual)
 if(NOT actual STREQUAL SHA256)
   file(REMOVE "${tar}")
-  message(FATAL_ERROR "${ARCHIVE} is not FLTK 1.3.9: its tar stream has SHA-256 ${actual}, "
+  message(FATAL_ERROR "${ARCHIVE} is not FLTK ${VERSION}: its tar stream has SHA-256 ${actual}, "
                       "expected ${SHA256}")
 endif()
 

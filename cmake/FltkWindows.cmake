@@ -1,15 +1,19 @@
-# FLTK 1.3.9 for Windows, cross-built from its source archive once per build
-# tree: static, with its own copies of libpng, zlib and libjpeg, without OpenGL,
-# its test programs or fluid. Provides the targets fltk_core and fltk_images.
+# FLTK 1.3 for Windows (FLTK_WINDOWS_VERSION), cross-built from its source
+# archive once per build tree: static, with its own copies of libpng, zlib and
+# libjpeg, without OpenGL, its test programs or fluid. Provides the targets
+# fltk_core and fltk_images.
 include(ExternalProject)
 
 include(${CMAKE_CURRENT_LIST_DIR}/FltkRelease.cmake)
-set(default_archive "${CMAKE_SOURCE_DIR}/../shared/vendor/fltk-release-1.3.9.tar.gz")
+set(FLTK_VERSION ${FLTK_WINDOWS_VERSION})
+set(default_archive
+    "${CMAKE_SOURCE_DIR}/../shared/vendor/fltk-release-${FLTK_WINDOWS_VERSION}.tar.gz")
 if(NOT EXISTS "${default_archive}")
   set(default_archive "")
 endif()
 set(FLTK_ARCHIVE "${default_archive}"
-    CACHE FILEPATH "FLTK 1.3.9 source archive (.tar.gz); empty downloads the release's archive")
+    CACHE FILEPATH
+    "FLTK ${FLTK_WINDOWS_VERSION} source archive (.tar.gz); empty downloads the release's archive")
 
 set(FLTK_PREFIX ${CMAKE_BINARY_DIR}/fltk)
 set(FLTK_ROOT ${FLTK_PREFIX}/install)
@@ -23,7 +27,8 @@ ExternalProject_Add(fltk_windows
   PREFIX ${FLTK_PREFIX}
   INSTALL_DIR ${FLTK_ROOT}
   DOWNLOAD_COMMAND ${CMAKE_COMMAND} "-DARCHIVE=${FLTK_ARCHIVE}" -DURL=${FLTK_RELEASE_URL}
-                   -DSHA256=${FLTK_TAR_SHA256} -DWORK=<DOWNLOAD_DIR> -DDEST=<SOURCE_DIR>
+                   -DSHA256=${FLTK_TAR_SHA256} -DVERSION=${FLTK_WINDOWS_VERSION}
+                   -DWORK=<DOWNLOAD_DIR> -DDEST=<SOURCE_DIR>
                    -P ${CMAKE_SOURCE_DIR}/cmake/FetchFltk.cmake
   CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE}
              -DCMAKE_BUILD_TYPE=Release

@@ -2,10 +2,10 @@
 
 #include "AppIcon.h"
 #include "ClipboardHandover.h"
+#include "CodeBuffer.h"
 #include "CodeEditor.h"
 #include "GuardedEdits.h"
 #include "LargeSelection.h"
-#include "LongLines.h"
 #include "MemoryHeadroom.h"
 #include "MenuLabel.h"
 #include "Notice.h"
@@ -59,7 +59,6 @@ wMain::wMain(int, char**) {
   createComponents();
   Notice::BelongTo(mainWindow);
   InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
-  WrapWhileLinesAreLong(codeEditor);
   GuardMemoryHungryEdits(codeEditor);
   // FLTK would give the keyboard to the first widget that takes it, the
   // Convert button; a paste straight after start belongs in the editor.
@@ -123,7 +122,7 @@ void wMain::createComponents() {
   // The editor has no label; its context menu is drawn in the label font.
   codeEditor->labelfont(FL_FREE_FONT);
   codeEditor->labelsize(11);
-  codeBuffer = new Fl_Text_Buffer();
+  codeBuffer = new CodeBuffer();
   editorFrame->end();
 
   mainWindow->end();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FltkGeneration.h"
+
 // The editor lays out a wrapped line by asking the toolkit for the width of
 // each of its characters in turn, and on X11 every such question is a call
 // into Xft that looks the glyph up again: for a line of megabytes that is
@@ -9,8 +11,10 @@
 // what Xft does too (it has no kerning).
 //
 // Installs the driver as the display's, once; call before anything is drawn
-// or measured. Does nothing where the toolkit does not draw through Xft.
-#ifdef _WIN32
+// or measured. Does nothing on Windows, which does not draw through Xft, nor
+// with FLTK 1.4, which has no driver to derive it from: there the editor
+// measures through Xft as it is.
+#if defined(_WIN32) || EDITOR_ON_FLTK_1_4
 inline void UseCachedWidths() {}
 #else
 void UseCachedWidths();

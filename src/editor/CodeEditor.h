@@ -1,14 +1,19 @@
 #pragma once
 
+#include "FltkGeneration.h"
+
 #include <FL/Fl_Text_Editor.H>
 
 #include <vector>
 
+class RowMarks;
 class TextPieces;
 class WrapLayout;
 
 // The program's text editor: FLTK's, with changes that keep a wrapped line
-// of megabytes cheap to show (see LongLines.h for when the editor wraps).
+// of megabytes cheap to show. It wraps while its text holds a line too long
+// for the toolkit to draw (see LongLines.h), at a width fixed when wrapping
+// starts, and shows the lines unwrapped again once no such line is left.
 //
 // FLTK 1.3 finds where a wrapped row starts by counting the rows of its whole
 // line from the line's beginning, a cost that grows with the line. It does
@@ -44,24 +49,57 @@ public:
   int handle(int event) override;
   // Whether Undo has a change to take back (FLTK 1.3's buffer does not say).
   bool CanUndo() const;
+#if EDITOR_ON_FLTK_1_4
+  void display_needs_recalc() override;
+  void recalc_display() override;
+#endif
 
 private:
+  struct ChangedLines;
+  class WalkedRows;
+  struct Geometry {
+    int x, y, w, h;
+    bool operator==(const Geometry& o) const {
+      return x == o.x && y == o.y && w == o.w && h == o.h;
+    }
+  };
+
+  void LayOut(const Geometry& from, const Geometry& to);
+  void LayOutAsFltkDoes(const Geometry& to);
   void TakeOverBufferCallbacks();
   static void BufferModified(int pos, int inserted, int deleted, int restyled,
                              const char* deletedText, void* editor);
+  void WrapWhileLinesAreLong(int pos, int inserted, int deleted);
+  void Wrap(bool on);
+  int RowWidth() const;
+  void CountRowsExactly();
+
   void ShowLargeChange(int pos, int inserted, int deleted, const char* deletedText);
+  ChangedLines LinesOfChange(const TextPieces& now, int pos, int inserted, int deleted) const;
+  int CountRowsBefore(const WrapLayout& layout, const TextPieces& now, const ChangedLines& lines,
+                      int pos, int inserted, const char* deletedText, int deleted,
+                      int* rowOfFrom) const;
+  void MoveViewBelowChange(int delta, int rowDelta);
+  void PlaceViewInChange(const ChangedLines& lines, int rowOfFrom, int breaks,
+                         const RowMarks& marks);
+  void MoveCursorThroughChange(int pos, int deleted, int delta);
   WrapLayout Layout() const;
+
   static int CtrlEnd(int key, Fl_Text_Editor* editor);
   void RunKey(int shortcut);
-  static void ForgetRows(int, int, int, int, const char*, void* editor);
   bool FollowCursorDown();
+  int WalkDownTo(int cursor, WalkedRows& walked) const;
+  void ScrollDown(int top, int lastRow, const WalkedRows& walked);
   void ShowRowsAbove(int extra);
 
+  // The geometry the rows were last laid out for.
+  Geometry laidOut;
+  // Whether the editor wraps because a line is too long to draw.
+  bool wrapping = false;
   // Starts of the rows just above the view, nearest first, as the view last
   // passed them going down; they hold while the text and the view's top do.
   std::vector<int> rowsAbove;
   int rowsAboveTop = -1;
-  Fl_Text_Buffer* watched = nullptr;
   Fl_Text_Buffer* takenOver = nullptr;
   // Whether the buffer taken over has changed since; FLTK 1.3 keeps one undo
   // step from the first change on (a second undo takes the undo back).

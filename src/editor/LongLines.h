@@ -1,21 +1,24 @@
 #pragma once
 
-class Fl_Text_Editor;
+class Fl_Text_Buffer;
 
 // FLTK 1.3 on X11 draws a line of text as one request: past about 32,767
 // pixels (some 4,000 characters) the line comes out blank, and at about
 // 255,000 characters the drawing request is refused and the process aborts
 // when the user types or scrolls. So while the editor's text holds a line of
 // more than LongLineColumns columns (a tab counting as eight), the editor
-// wraps its lines at the width its text area has when wrapping starts; once
-// no such line is left it shows them unwrapped again.
+// wraps its lines (see CodeEditor); once no such line is left it shows them
+// unwrapped again.
 constexpr int LongLineColumns = 4000;
 
-// Starts watching the editor's buffer; call once the buffer is attached.
-// Windows draws text through GDI, whose coordinates are 32-bit and which sends
-// no drawing request to a server, so there the editor needs none of this.
+// Windows draws text through GDI, whose coordinates are 32-bit and which
+// sends no drawing request to a server, so there the editor never wraps.
 #ifdef _WIN32
-inline void WrapWhileLinesAreLong(Fl_Text_Editor*) {}
+constexpr bool LongLinesNeedWrapping = false;
 #else
-void WrapWhileLinesAreLong(Fl_Text_Editor* editor);
+constexpr bool LongLinesNeedWrapping = true;
 #endif
+
+// Whether the lines that bytes [start, end) of the buffer hold include one
+// longer than LongLineColumns; `start` must begin a line.
+bool HasLongLine(const Fl_Text_Buffer& buffer, int start, int end);

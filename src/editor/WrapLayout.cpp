@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -45,8 +47,14 @@ TextPieces::TextPieces(SplitText text) {
 }
 
 void TextPieces::Append(std::string_view piece) {
-  if (piece.empty() || count == MaxPieces)
+  if (piece.empty())
     return;
+  // A text laid out without one of its pieces would give rows that are not
+  // the display's: no caller needs more pieces, so one more is a fault.
+  if (count == MaxPieces) {
+    std::fputs("TextPieces: a text of more pieces than MaxPieces\n", stderr);
+    std::abort();
+  }
   pieces[count] = piece;
   starts[count] = length;
   ++count;

@@ -11,7 +11,8 @@
 class Fl_Text_Display;
 
 // A text stored as a few pieces that follow each other: the two sides of the
-// editor's gap, or a changed range as it read before the change.
+// editor's gap, or a changed range as it read before the change. Appending
+// more than MaxPieces pieces stops the program with a message.
 class TextPieces {
 public:
   TextPieces() = default;
@@ -61,7 +62,8 @@ private:
   std::vector<int> last;
 };
 
-// Where the editor's wrapped rows start, found by the editor's own rule: a
+// Where the editor's wrapped rows start, found by the toolkit's own rule
+// (Fl_Text_Display::wrapped_line_counter() in FLTK's src/Fl_Text_Display.cxx): a
 // row takes characters while their widths add up to no more than the row
 // width (a tab reaching the next multiple of the tab width), then ends at
 // the last blank it holds, or else before the character that did not fit.

@@ -13,6 +13,7 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Scrollbar.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Valuator.H>
@@ -25,6 +26,34 @@
 #include <vector>
 
 namespace {
+
+// The editor's vertical scrollbar, by what it is: FLTK 1.3 creates it before
+// the horizontal one, FLTK 1.4 after.
+const Fl_Valuator* VerticalScrollbar(const Fl_Text_Editor* editor) {
+  for (int i = 0; i < editor->children(); ++i) {
+    const auto* bar = dynamic_cast<const Fl_Scrollbar*>(editor->child(i));
+    if (bar && bar->type() == FL_VERTICAL)
+      return bar;
+  }
+  ADD_FAILURE() << "the editor has no vertical scrollbar";
+  return nullptr;
+}
+
+// What count_lines(0, length, true) gives: the rows of the editor's whole
+// text that hold text (or a line break), each found by FLTK's own walk from
+// the one before. FLTK 1.4's count_lines() estimates the rows of a long text
+// outside the view instead.
+int RowsWithText(Fl_Text_Editor* editor) {
+  const int length = editor->buffer()->length();
+  int rows = 0;
+  for (int row = 0; row < length; ++rows) {
+    const int next = editor->skip_lines(row, 1, true);
+    if (next <= row)
+      break;
+    row = next;
+  }
+  return rows;
+}
 
 class LongLinesTest : public WindowTest {
 protected:
@@ -104,9 +133,8 @@ TEST_F(LongLinesTest, ALongLineFollowsTheCursorWithItsRowsWhereTheEditorPutsThem
   // range of its vertical scrollbar, which the editor keeps from the rows
   // each change adds and removes: the same at every step of one size.
   auto rowsBeyondScrollRange = [&] {
-    const Fl_Valuator* bar = static_cast<Fl_Valuator*>(editor->child(0));
-    return editor->count_lines(0, app->codeBuffer->length(), true) -
-           static_cast<int>(bar->maximum() - bar->minimum());
+    const Fl_Valuator* bar = VerticalScrollbar(editor);
+    return RowsWithText(editor) - static_cast<int>(bar->maximum() - bar->minimum());
   };
   const int beyond = rowsBeyondScrollRange();
   // The cursor is shown, and the rows around it start where the editor's own
@@ -198,10 +226,9 @@ TEST_F(LongLinesTest, LargeChangesOfLongLinesKeepTheViewOnRowsTheEditorCounts) {
 
   Fl_Text_Editor* editor = app->codeEditor;
   Fl_Text_Buffer* buffer = app->codeBuffer;
-  const Fl_Valuator* bar = static_cast<Fl_Valuator*>(editor->child(0));
+  const Fl_Valuator* bar = VerticalScrollbar(editor);
   auto rowsBeyondScrollRange = [&] {
-    return editor->count_lines(0, buffer->length(), true) -
-           static_cast<int>(bar->maximum() - bar->minimum());
+    return RowsWithText(editor) - static_cast<int>(bar->maximum() - bar->minimum());
   };
   const int beyond = rowsBeyondScrollRange();
   auto topRowStart = [&] {

@@ -3,14 +3,16 @@
 # (leak checking included) and UndefinedBehaviorSanitizer, in a build directory
 # of their own, and runs them there. The program that the process tests start
 # is the sanitized one too, so a leak or a fault in it fails its exit status.
+# Further arguments go to CMake: the parent build names its FLTK with them.
 set -eu
-[ $# -eq 3 ] || { echo "usage: $0 SOURCE BUILD JOBS"; exit 2; }
+[ $# -ge 3 ] || { echo "usage: $0 SOURCE BUILD JOBS [CMAKE-ARGUMENT...]"; exit 2; }
 src=$1 build=$2 jobs=$3
+shift 3
 sanitize="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
   -DREQUIRE_TESTS=OFF -DVORNFLTK_SANITIZED_GUI_BUILD=ON "-DCMAKE_CXX_FLAGS=$sanitize" \
-  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" >"$build.configure.log" 2>&1 ||
+  "-DCMAKE_EXE_LINKER_FLAGS=$sanitize" "$@" >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
 # Every window test program, as the sanitized build's CMake lists them; none
 # at all means the window tests were left out there, which is a failure here.

@@ -1,0 +1,101 @@
+# FLTK for the X11 program: an installed FLTK 1.3 or 1.4 (the system's, or one
+# given with -DCMAKE_PREFIX_PATH=<its prefix>), or, with -DFLTK_FROM_SOURCE=<release>,
+# one of the vendored releases built once in this build tree: X11 only, shared
+# libraries, Xft, no OpenGL, no Wayland. Provides the targets fltk_core and
+# fltk_images, FLTK_VERSION, and the paths the sanitized test build is given
+# (FLTK_INCLUDE_DIR, FLTK_LIBRARY, FLTK_IMAGES_LIBRARY).
+include(${CMAKE_CURRENT_LIST_DIR}/FltkRelease.cmake)
+set(FLTK_FROM_SOURCE "" CACHE STRING
+    "Build this FLTK release (1.3.11 or 1.4.5) from its vendored archive; empty uses an installed FLTK")
+set(FLTK_VENDOR_DIR "${CMAKE_SOURCE_DIR}/../shared/vendor" CACHE PATH
+    "Where the FLTK source archives fltk-release-<version>.tar.gz are")
+find_package(X11 REQUIRED)
+
+set(choose_another "Choose another FLTK with -DCMAKE_PREFIX_PATH=<its install prefix> (or \
+-DFLTK_INCLUDE_DIR=... -DFLTK_LIBRARY=... -DFLTK_IMAGES_LIBRARY=...), or build one here with \
+-DFLTK_FROM_SOURCE=1.3.11 or -DFLTK_FROM_SOURCE=1.4.5.")
+
+if(FLTK_FROM_SOURCE)
+  include(ExternalProject)
+  fltk_release(${FLTK_FROM_SOURCE})
+  set(FLTK_VERSION ${FLTK_FROM_SOURCE})
+  set(archive "${FLTK_VENDOR_DIR}/fltk-release-${FLTK_VERSION}.tar.gz")
+  if(NOT EXISTS "${archive}")
+    set(archive "")
+  endif()
+  set(prefix ${CMAKE_BINARY_DIR}/fltk-${FLTK_VERSION})
+  set(root ${prefix}/install)
+  # The two generations name their build options differently.
+  if(FLTK_VERSION VERSION_LESS 1.4)
+    set(options -DOPTION_BUILD_SHARED_LIBS=ON -DOPTION_USE_GL=OFF -DOPTION_USE_XFT=ON
+                -DOPTION_CAIRO=OFF -DOPTION_BUILD_HTML_DOCUMENTATION=OFF
+                -DOPTION_BUILD_PDF_DOCUMENTATION=OFF)
+  else()
+    set(options -DFLTK_BUILD_SHARED_LIBS=ON -DFLTK_BUILD_GL=OFF -DFLTK_USE_XFT=ON
+                -DFLTK_USE_PANGO=OFF -DFLTK_BACKEND_X11=ON -DFLTK_BACKEND_WAYLAND=OFF
+                -DFLTK_BUILD_FLUID=OFF -DFLTK_BUILD_FLTK_OPTIONS=OFF -DFLTK_BUILD_HTML_DOCS=OFF
+                -DFLTK_BUILD_PDF_DOCS=OFF)
+  endif()
+  set(FLTK_INCLUDE_DIR ${root}/include)
+  set(FLTK_LIBRARY ${root}/lib/libfltk.so)
+  set(FLTK_IMAGES_LIBRARY ${root}/lib/libfltk_images.so)
+  ExternalProject_Add(fltk_x11
+    PREFIX ${prefix}
+    INSTALL_DIR ${root}
+    DOWNLOAD_COMMAND ${CMAKE_COMMAND} "-DARCHIVE=${archive}" -DURL=${FLTK_RELEASE_URL}
+                     -DSHA256=${FLTK_TAR_SHA256} -DVERSION=${FLTK_VERSION} -DWORK=<DOWNLOAD_DIR>
+                     -DDEST=<SOURCE_DIR> -P ${CMAKE_CURRENT_LIST_DIR}/FetchFltk.cmake
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+               -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR>
+               -DCMAKE_INSTALL_LIBDIR=lib
+               -DFLTK_BUILD_TEST=OFF
+               -DFLTK_BUILD_EXAMPLES=OFF
+               ${options}
+    BUILD_BYPRODUCTS ${FLTK_LIBRARY} ${FLTK_IMAGES_LIBRARY})
+  file(MAKE_DIRECTORY ${FLTK_INCLUDE_DIR})
+  set(where "built here from fltk-release-${FLTK_VERSION}.tar.gz")
+else()
+  # Debian's FLTK CMake package insists on the fluid binary being installed, so
+  # the libraries are located directly.
+  find_path(FLTK_INCLUDE_DIR FL/Fl.H)
+  find_library(FLTK_LIBRARY fltk)
+  find_library(FLTK_IMAGES_LIBRARY fltk_images)
+  if(NOT FLTK_INCLUDE_DIR OR NOT FLTK_LIBRARY OR NOT FLTK_IMAGES_LIBRARY)
+    message(FATAL_ERROR "No FLTK found (headers: ${FLTK_INCLUDE_DIR}, library: ${FLTK_LIBRARY}, "
+                        "images library: ${FLTK_IMAGES_LIBRARY}). ${choose_another}")
+  endif()
+  file(STRINGS "${FLTK_INCLUDE_DIR}/FL/Enumerations.H" defines
+       REGEX "^#define FL_(MAJOR|MINOR|PATCH)_VERSION[ \t]+[0-9]+")
+  set(FLTK_VERSION "")
+  foreach(part MAJOR MINOR PATCH)
+    string(REGEX MATCH "FL_${part}_VERSION[ \t]+([0-9]+)" found "${defines}")
+    list(APPEND FLTK_VERSION ${CMAKE_MATCH_1})
+  endforeach()
+  list(JOIN FLTK_VERSION . FLTK_VERSION)
+  set(where "${FLTK_LIBRARY}")
+endif()
+
+# The program is written for 1.3 (1.3.4 and later) and 1.4; 1.5 is another
+# interface again.
+if(NOT FLTK_VERSION MATCHES "^1\\.(3|4)\\.[0-9]+$" OR FLTK_VERSION VERSION_LESS 1.3.4)
+  message(FATAL_ERROR "FLTK ${FLTK_VERSION} (${where}) cannot build this program, which needs "
+                      "FLTK 1.3 (1.3.4 or later) or 1.4. ${choose_another}")
+endif()
+message(STATUS "FLTK ${FLTK_VERSION}: ${where}")
+
+if(FLTK_FROM_SOURCE)
+  add_library(fltk_core SHARED IMPORTED GLOBAL)
+  add_dependencies(fltk_core fltk_x11)
+  add_library(fltk_images SHARED IMPORTED GLOBAL)
+  add_dependencies(fltk_images fltk_x11)
+else()
+  add_library(fltk_core UNKNOWN IMPORTED)
+  add_library(fltk_images UNKNOWN IMPORTED)
+endif()
+set_target_properties(fltk_core PROPERTIES
+  IMPORTED_LOCATION "${FLTK_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${FLTK_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES X11::X11)
+set_target_properties(fltk_images PROPERTIES
+  IMPORTED_LOCATION "${FLTK_IMAGES_LIBRARY}"
+  INTERFACE_LINK_LIBRARIES fltk_core)

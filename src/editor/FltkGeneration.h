@@ -1,0 +1,31 @@
+#pragma once
+
+#include <FL/Enumerations.H>
+
+// Where the two FLTK generations the editor is built with differ for it.
+//
+// When a text display lays its rows out: FLTK 1.3 does it at once, in the
+// virtual resize() that buffer(), wrap_mode(), show_insert_position() and the
+// display's change handler call. FLTK 1.4 only marks the display, in the
+// virtual display_needs_recalc() (resize() marks it too), and lays it out in
+// the virtual recalc_display() at the next draw().
+//
+// How exact its row numbers are: FLTK 1.3 counts every wrapped row. FLTK 1.4
+// estimates the rows of a text over 16 KiB outside the view
+// (Fl_Text_Display::count_lines()), and wrap_mode() takes the top row's
+// number and the scrollbar's range from that count.
+//
+// Undo: FLTK 1.3 keeps one undo step; FLTK 1.4 keeps every step, each removal
+// with a copy of what it removed, until the buffer is given a new text()
+// (see CodeBuffer.h).
+//
+// Measuring: FLTK 1.3 publishes its Xlib drawing driver, from which the
+// editor derives a cache of character widths (CachedWidthDriver.h); FLTK 1.4
+// keeps that driver to itself.
+#if FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION >= 4
+#define EDITOR_ON_FLTK_1_4 1
+#else
+#define EDITOR_ON_FLTK_1_4 0
+#endif
+
+constexpr bool FltkEstimatesRows = EDITOR_ON_FLTK_1_4;

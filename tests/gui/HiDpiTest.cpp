@@ -1,0 +1,114 @@
+#include "Process.h"
+#include "XInput.h"
+#include "Xvfb.h"
+
+#include <gtest/gtest.h>
+
+#include <FL/Enumerations.H>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+// FLTK 1.4 on X11 scales its windows by the screen's Xft.dpi over 96; FLTK 1.3
+// draws at 96 DPI whatever the screen says.
+constexpr int ScaleAt192Dpi = FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION >= 4 ? 2 : 1;
+
+std::string Cmd(const std::vector<std::string>& argv) {
+  const ProcessResult r = RunProcess(argv, {}, {}, 20);
+  EXPECT_EQ(r.exitStatus, 0) << argv[0] << " " << (argv.size() > 1 ? argv[1] : "");
+  return r.output;
+}
+
+// The resources a desktop session puts on the root window, which X clients
+// read when they open the display.
+void SetResources(const std::string& resources) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window root = DefaultRootWindow(display);
+  if (resources.empty())
+    XDeleteProperty(display, root, XA_RESOURCE_MANAGER);
+  else
+    XChangeProperty(display, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()),
+                    static_cast<int>(resources.size()));
+  XCloseDisplay(display);
+}
+
+struct Look {
+  int width = 0;
+  int height = 0;
+  // Pixel rows of the editor that the typed capitals' strokes cross.
+  int textRows = 0;
+};
+
+// Starts the program, types a row of capitals into its editor and reads the
+// window back from the server as a screenshot would.
+Look LookOfTheProgram() {
+  Look look;
+  const pid_t pid = StartProcess({VORNFLTK_EXE});
+  const std::string found = Cmd({"xdotool", "search", "--sync", "--class", "VORNFLTK"});
+  const std::string xid = found.substr(0, found.find('\n'));
+  Cmd({"xdotool", "windowfocus", "--sync", xid});
+  Cmd(TypeCommand("HHHHHHHHHH", 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  Display* display = XOpenDisplay(nullptr);
+  const Window window = std::stoul(xid);
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display, window, &attributes);
+  look.width = attributes.width;
+  look.height = attributes.height;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(look.width),
+                            static_cast<unsigned>(look.height), AllPlanes, ZPixmap);
+  // The editor's text area in the window's pixels: FLTK's units times the
+  // window's scale, inside the frame and clear of the scrollbars.
+  const int scale = look.width / 300;
+  for (int y = 32 * scale; image && y < 375 * scale; ++y) {
+    int dark = 0;
+    for (int x = 8 * scale; x < 275 * scale; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 100;
+    }
+    // Ten capitals have twenty stems on every row they cross; the text
+    // cursor has one.
+    look.textRows += dark >= 10;
+  }
+  if (image)
+    XDestroyImage(image);
+  XCloseDisplay(display);
+
+  SendCloseRequest(window);
+  EXPECT_EQ(WaitForExit(pid, 20), 0);
+  return look;
+}
+
+TEST(HiDpi, At192DpiTheWindowAndItsTextAreScaledWhereFltkScales) {
+  SetResources("");
+  const Look at96 = LookOfTheProgram();
+  EXPECT_EQ(at96.width, 300);
+  EXPECT_EQ(at96.height, 400);
+  ASSERT_GT(at96.textRows, 4);
+
+  SetResources("Xft.dpi:\t192\n");
+  const Look at192 = LookOfTheProgram();
+  SetResources("");
+  EXPECT_EQ(at192.width, 300 * ScaleAt192Dpi);
+  EXPECT_EQ(at192.height, 400 * ScaleAt192Dpi);
+  // The text is drawn in a font of the scaled size: about as much taller
+  // (fonts are hinted for each size, so not exactly), or else the same.
+  if (ScaleAt192Dpi == 1) {
+    EXPECT_EQ(at192.textRows, at96.textRows);
+  } else {
+    EXPECT_GE(4 * at192.textRows, 3 * ScaleAt192Dpi * at96.textRows);
+    EXPECT_LE(4 * at192.textRows, 5 * ScaleAt192Dpi * at96.textRows + 8);
+  }
+}
+
+} // namespace
