@@ -28,7 +28,7 @@ parts=${PARTS:-convert longlines startup}
 long_line_mb=${LONG_LINE_MB:-8}
 presses=${PRESSES:-100 1000}
 wants() { case " $parts " in *" $1 "*) return 0 ;; esac; return 1; }
-program=$build/src/vornfltk
+program=$build/vornfltk
 xtime=$build/bench/vornfltk_xtime
 probe=$build/bench/vornfltk_floor_probe
 bare=$build/bench/vornfltk_bare_window

@@ -7,7 +7,7 @@
 #   sh scripts/screenshot.sh [PROGRAM [EXPECTED_VALUES]]
 set -eu
 cd "$(dirname "$0")/.."
-exe=${1:-build/src/vornfltk}
+exe=${1:-build/vornfltk}
 expected_values=${2:-build/tests/support/expected_values}
 out=docs/screenshot.png
 
