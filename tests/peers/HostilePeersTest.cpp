@@ -5,6 +5,7 @@
 #include "HeapInUse.h"
 #include "SelectionAtoms.h"
 #include "SelectionPeers.h"
+#include "TransferClock.h"
 #include "WindowTest.h"
 #include "XInput.h"
 #include "XPeer.h"
@@ -477,9 +478,12 @@ TEST_F(HostilePeersTest, PasteOrDropThatInsertsNothingSaysWhyWithinSeconds) {
     if (!c.isDrop)
       Paste();
     EXPECT_EQ(peer.NextLine(), c.said);
+    // Given up at the stall limit, found within the second after it.
     const Clock::time_point asked = Clock::now();
-    EXPECT_NE(OnlyNotice(10).find(c.notice), std::string::npos);
-    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(8));
+    const auto bound = TransferStallLimit + std::chrono::seconds(4);
+    EXPECT_NE(OnlyNotice(std::chrono::duration<double>(bound).count() + 2).find(c.notice),
+              std::string::npos);
+    EXPECT_LT(Clock::now() - asked, bound);
     if (c.isDrop) {
       EXPECT_EQ(peer.NextLine(), "finished 0");
     }
