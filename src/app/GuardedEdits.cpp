@@ -16,7 +16,7 @@ namespace {
 // buffer once held, and FLTK keeps how much to itself.
 std::size_t longest = 0;
 
-void NoteLength_cb(int, int, int deleted, int, const char*, void* buffer) {
+void note_length_cb(int, int, int deleted, int, const char*, void* buffer) {
   const int length = static_cast<Fl_Text_Buffer*>(buffer)->length();
   longest = std::max(longest, static_cast<std::size_t>(length) + static_cast<std::size_t>(deleted));
 }
@@ -94,6 +94,6 @@ void GuardMemoryHungryEdits(Fl_Text_Editor* editor) {
 #endif
   if (Fl_Text_Buffer* buffer = editor->buffer()) {
     longest = std::max(longest, Length(buffer));
-    buffer->add_modify_callback(NoteLength_cb, buffer);
+    buffer->add_modify_callback(note_length_cb, buffer);
   }
 }
