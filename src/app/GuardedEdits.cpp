@@ -1,5 +1,6 @@
 #include "GuardedEdits.h"
 
+#include "FltkGeneration.h"
 #include "MemoryHeadroom.h"
 #include "TransferNotice.h"
 
@@ -65,7 +66,7 @@ int GuardedUndo(int key, Fl_Text_Editor* editor) {
   return 1;
 }
 
-#if FL_API_VERSION >= 10400
+#if EDITOR_ON_FLTK_1_4
 namespace {
 
 int GuardedRedo(int key, Fl_Text_Editor* editor) {
@@ -88,7 +89,7 @@ void GuardMemoryHungryEdits(Fl_Text_Editor* editor) {
   editor->add_key_binding('a', FL_CTRL, GuardedSelectAll);
   editor->add_key_binding('z', FL_CTRL, GuardedUndo);
   editor->add_key_binding('/', FL_CTRL, GuardedUndo);
-#if FL_API_VERSION >= 10400
+#if EDITOR_ON_FLTK_1_4
   editor->add_key_binding('z', FL_CTRL | FL_SHIFT, GuardedRedo);
   editor->add_key_binding('?', FL_CTRL, GuardedRedo);
 #endif

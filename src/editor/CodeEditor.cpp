@@ -121,7 +121,7 @@ void CodeEditor::RunKey(int shortcut) {
 }
 
 bool CodeEditor::CanUndo() const {
-#if FL_API_VERSION >= 10400
+#if EDITOR_ON_FLTK_1_4
   return buffer() && buffer()->can_undo();
 #else
   return edited && buffer() == takenOver;

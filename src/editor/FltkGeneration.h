@@ -15,7 +15,8 @@
 // (Fl_Text_Display::count_lines()), and wrap_mode() takes the top row's
 // number and the scrollbar's range from that count.
 //
-// Undo: FLTK 1.3 keeps one undo step; FLTK 1.4 keeps every step, each removal
+// Undo: FLTK 1.3 keeps one undo step and does not say whether it has one;
+// FLTK 1.4 says so (can_undo()), has redo, and keeps every step, each removal
 // with a copy of what it removed, until the buffer is given a new text()
 // (see CodeBuffer.h).
 //
