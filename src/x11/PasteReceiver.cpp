@@ -123,9 +123,13 @@ Atom NextPasteProperty() {
 
 TransferHooks hooks = {nullptr, nullptr, nullptr};
 
-void Tell(TransferTrouble trouble, bool isDrop) {
+void Tell(const TransferReport& report) {
   if (hooks.tell)
-    hooks.tell(TransferReport{trouble, isDrop, 0});
+    hooks.tell(report);
+}
+
+void Tell(TransferTrouble trouble, bool isDrop) {
+  Tell(TransferReport{trouble, isDrop, 0});
 }
 
 // Tells the drag source that the drop is over, so that it can let go.
@@ -142,6 +146,12 @@ void SendFinished(bool accepted) {
   XFlush(fl_display);
   drop = Drop{};
   fl_selection_requestor = nullptr;
+}
+
+// Lets the drag source go and says why nothing was dropped.
+void RefuseDrop(TransferTrouble trouble) {
+  SendFinished(false);
+  Tell(trouble, true);
 }
 
 void FinishDrop(bool accepted) {
@@ -193,8 +203,7 @@ void Abandon(TransferTrouble trouble, std::size_t bytes = 0) {
     StartDrain();
   FinishDrop(false);
   Forget();
-  if (hooks.tell)
-    hooks.tell(report);
+  Tell(report);
   PasteAgainIfAsked();
 }
 
@@ -467,8 +476,7 @@ bool OnDropAnswer(const XSelectionEvent& event) {
   if (!drop.pending || event.time != drop.time || event.requestor != drop.target)
     return true;
   if (event.property != XA_SECONDARY) {
-    SendFinished(false);
-    Tell(TransferTrouble::Refused, true);
+    RefuseDrop(TransferTrouble::Refused);
     return true;
   }
   const WindowProperty head(event.requestor, event.property, 0, 0);
@@ -480,8 +488,7 @@ bool OnDropAnswer(const XSelectionEvent& event) {
     // takes a copy, checking neither allocation: both must fit first.
     if (hooks.canInsert && !hooks.canInsert(fl_selection_requestor, 2 * head.after)) {
       XDeleteProperty(fl_display, event.requestor, event.property);
-      SendFinished(false);
-      Tell(TransferTrouble::OutOfMemory, true);
+      RefuseDrop(TransferTrouble::OutOfMemory);
       return true;
     }
     drop.pending = false;
@@ -578,8 +585,7 @@ bool GiveUpStalledPaste(TransferClock::time_point now) {
   if (drop.pending && !current.active && now - drop.since > TransferStallLimit) {
     const bool requested = fl_selection_requestor != nullptr;
     if (requested) {
-      SendFinished(false);
-      Tell(TransferTrouble::NoData, true);
+      RefuseDrop(TransferTrouble::NoData);
     }
     drop = Drop{};
     fl_selection_requestor = nullptr;
