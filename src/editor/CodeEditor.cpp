@@ -9,17 +9,8 @@
 #include <FL/Fl.H>
 
 #include <algorithm>
-#include <cstddef>
-#include <vector>
 
 namespace {
-
-// Enough for an editor made taller by a screen's height at once.
-constexpr std::size_t RowsKeptAbove = 256;
-
-// A change of fewer bytes costs FLTK's own handler little, even in a long
-// line, since it counts rows only until they meet the rows in view again.
-constexpr long long LargeChange = 64 << 10;
 
 // What the display keeps in its cursor hint when there is none: NO_HINT,
 // which Fl_Text_Display's constructor and buffer_modified_cb() set
@@ -33,41 +24,17 @@ constexpr int TextMargins = 3 + 3;
 
 } // namespace
 
-// The starts of the rows that a walk down from the view's last row passes,
-// by row number from the view's top row: the view's own rows, then the last
-// `kept` rows of the walk.
-class CodeEditor::WalkedRows {
-public:
-  WalkedRows(const int* view, int viewRows, int kept)
-      : view(view), viewRows(viewRows), walked(static_cast<std::size_t>(kept)) {}
-  int Kept() const { return static_cast<int>(walked.size()); }
-  int Start(int row) const { return row < viewRows ? view[row] : walked[Slot(row)]; }
-  void Add(int row, int start) { walked[Slot(row)] = start; }
-
-private:
-  std::size_t Slot(int row) const { return static_cast<std::size_t>(row) % walked.size(); }
-
-  const int* view;
-  int viewRows;
-  std::vector<int> walked;
-};
-
-// The lines a change touches, in the text as it now reads: only their rows
-// can differ.
-struct CodeEditor::ChangedLines {
-  int from = 0;            // the start of the first line
-  int to = 0;              // the end of the last, after its line break
-  int oldTo = 0;           // where that end was before the change
-  bool whole = false;      // the lines are the whole text
-  bool above = false;      // they lay wholly above the view's top row
-  bool topChanged = false; // the view's top row lay among them
-};
-
 CodeEditor::CodeEditor(int x, int y, int w, int h)
     : Fl_Text_Editor(x, y, w, h), laidOut{x, y, w, h} {
   UseCachedWidths();
   remove_key_binding(FL_End, FL_CTRL);
   add_key_binding(FL_End, FL_CTRL, CtrlEnd);
+  for (const int key : {FL_Up, FL_Down, FL_Page_Up, FL_Page_Down}) {
+    remove_key_binding(key, 0);
+    add_key_binding(key, 0, MoveKey);
+    remove_key_binding(key, FL_SHIFT);
+    add_key_binding(key, FL_SHIFT, ShiftMoveKey);
+  }
 }
 
 CodeEditor::~CodeEditor() {
@@ -128,59 +95,86 @@ bool CodeEditor::CanUndo() const {
 #endif
 }
 
-WrapLayout CodeEditor::Layout() const {
-  return WrapLayout::Of(*this, mWrapMarginPix != 0 ? mWrapMarginPix : text_area.w);
+bool CodeEditor::Indexed() const {
+  return wrapping && layout && buffer() == takenOver && !mStyleBuffer && mNVisibleLines > 0;
 }
 
-// Every change of the text, before the display sees it: the rows noted
-// above the view no longer hold, the change may start or end wrapping, and
-// then the display shows the change.
+RowIndex::Row CodeEditor::RowOf(int pos) const {
+  return rows.RowOf(*layout, TextPieces(StoredText(*buffer())), pos);
+}
+
+// Every change of the text, before the display sees it. While the editor
+// wraps, the change is shown here; the change may also start or end
+// wrapping.
 void CodeEditor::BufferModified(int pos, int inserted, int deleted, int restyled,
                                 const char* deletedText, void* editor) {
   CodeEditor* self = static_cast<CodeEditor*>(editor);
-  self->edited = self->edited || inserted > 0 || deleted > 0;
-  self->rowsAboveTop = -1;
-  self->WrapWhileLinesAreLong(pos, inserted, deleted);
-  if (self->mContinuousWrap && !self->mStyleBuffer && self->mLineStarts &&
-      self->mNVisibleLines > 0 && static_cast<long long>(inserted) + deleted >= LargeChange)
-    self->ShowLargeChange(pos, inserted, deleted, deletedText);
-  else
-    buffer_modified_cb(pos, inserted, deleted, restyled, deletedText, editor);
-}
-
-void CodeEditor::WrapWhileLinesAreLong(int pos, int inserted, int deleted) {
-  if (!LongLinesNeedWrapping || (inserted == 0 && deleted == 0))
+  const bool changed = inserted > 0 || deleted > 0;
+  self->edited = self->edited || changed;
+  if (!changed) {
+    // A selection that comes or goes leaves every row where it was; FLTK's
+    // handler would count them from the start of the line first.
+    if (self->Indexed())
+      self->redisplay_range(pos, pos + restyled);
+    else
+      buffer_modified_cb(pos, inserted, deleted, restyled, deletedText, editor);
     return;
-  const Fl_Text_Buffer& text = *buffer();
-  if (!wrapping) {
-    // Only the lines around the change can have grown.
-    if (HasLongLine(text, text.line_start(pos), text.line_end(pos + inserted)))
-      Wrap(true);
-  } else if (deleted > 0 && !HasLongLine(text, 0, text.length())) {
-    Wrap(false);
+  }
+  const bool longLines = LongLinesNeedWrapping && self->LinesAreLongAfter(pos, inserted, deleted);
+  if (self->wrapping && longLines && self->Indexed()) {
+    self->ShowChange(pos, inserted, deleted, deletedText);
+  } else if (!self->wrapping && longLines) {
+    self->StartWrapping(pos, inserted, deleted);
+  } else {
+    if (self->wrapping && !longLines)
+      self->StopWrapping();
+    buffer_modified_cb(pos, inserted, deleted, restyled, deletedText, editor);
   }
 }
 
-void CodeEditor::Wrap(bool on) {
-  wrapping = on;
-  if (on)
-    wrap_mode(WRAP_AT_PIXEL, RowWidth());
-  else
-    wrap_mode(WRAP_NONE, 0);
-  if (on && FltkEstimatesRows)
-    CountRowsExactly();
+// Whether the text holds a line too long to draw once the change is in.
+bool CodeEditor::LinesAreLongAfter(int pos, int inserted, int deleted) const {
+  const Fl_Text_Buffer& text = *buffer();
+  // Only the lines around the change can have grown.
+  if (!wrapping)
+    return HasLongLine(text, text.line_start(pos), text.line_end(pos + inserted));
+  if (deleted == 0)
+    return true;
+  // Every byte of a line is a column or more, so a line of more bytes than
+  // the limit is long, whatever it holds.
+  const TextPieces now(StoredText(text));
+  const int start = now.FindBackward('\n', 0, pos) + 1;
+  const int lineBreak = now.Find('\n', pos + inserted);
+  const int end = lineBreak < 0 ? now.size() : lineBreak;
+  return end - start > LongLineColumns || HasLongLine(text, 0, text.length());
 }
 
-// The rows of the whole text, and the top row's number, as FLTK 1.3's
-// wrap_mode() counts them: every row.
-void CodeEditor::CountRowsExactly() {
-  const int length = buffer()->length();
-  RowMarks marks(-1, mFirstChar, 1);
-  const int breaks = Layout().CountBreaks(TextPieces(StoredText(*buffer())), marks);
-  mNBufferLines = breaks + (marks.StartOf(breaks) < length ? 1 : 0);
-  mTopLineNum = marks.RowsUpTo() + 1;
-  mTopLineNumHint = mTopLineNum;
-  reset_absolute_top_line_number();
+// Wraps the text as FLTK's wrap_mode() does, and shows a change the view
+// has not yet seen: every row laid out once into the index, the view's top
+// at the row of the line it showed at its top.
+void CodeEditor::StartWrapping(int pos, int inserted, int deleted) {
+  const int delta = inserted - deleted;
+  int first = mFirstChar;
+  if (first > pos)
+    first = first >= pos + deleted ? first + delta : pos;
+  first = buffer()->line_start(first);
+  MoveCursorThroughChange(pos, deleted, delta);
+
+  wrapping = true;
+  mContinuousWrap = 1;
+  mWrapMarginPix = RowWidth();
+  layout.emplace(WrapLayout::Of(*this, mWrapMarginPix));
+  rows.Build(*layout, TextPieces(StoredText(*buffer())));
+  mNBufferLines = rows.RowsWithText();
+  mTopLineNum = mTopLineNumHint = RowOf(first).number + 1;
+  LayOutNow();
+}
+
+void CodeEditor::StopWrapping() {
+  wrapping = false;
+  layout.reset();
+  rows.Clear();
+  wrap_mode(WRAP_NONE, 0);
 }
 
 // The rows are a pixel narrower than the text area is when wrapping starts,
@@ -191,123 +185,29 @@ void CodeEditor::CountRowsExactly() {
 // of rows that no longer match the window once it has been resized. FLTK
 // adds a horizontal scrollbar unless the rows are narrower than the text
 // area, hence the pixel: that scrollbar would cost a row of text, and give
-// it back on the first resize wider, which makes FLTK fill the new row by
-// counting rows from the line's start.
+// it back on the first resize wider.
 int CodeEditor::RowWidth() const {
   const int width = w() - Fl::box_dw(box()) - TextMargins - scrollbar_width() - 1;
   return width > 1 ? width : 1;
 }
 
-// What FLTK's handler does for a change of wrapped text, with the rows of the
-// changed lines laid out once by WrapLayout. The view keeps its top row
-// where the change leaves it alone; where the change takes it, the view
-// keeps its row number, as FLTK's does, and shows no empty rows at its
-// bottom while rows of the change lie above it.
-void CodeEditor::ShowLargeChange(int pos, int inserted, int deleted, const char* deletedText) {
-  const WrapLayout layout = Layout();
-  const TextPieces now(StoredText(*buffer()));
-  const ChangedLines lines = LinesOfChange(now, pos, inserted, deleted);
-
-  int rowOfFrom = 1;
-  const int oldBreaks = lines.whole ? 0
-                                    : CountRowsBefore(layout, now, lines, pos, inserted,
-                                                      deletedText, deleted, &rowOfFrom);
-
-  // A view the change takes keeps its row number; its bottom may then show
-  // the text's end, and rows above it must fill the view.
-  RowMarks marks(lines.topChanged ? mTopLineNum - rowOfFrom : -1, -1, 2 * mNVisibleLines + 2);
-  const int breaks = layout.CountBreaks(now.Range(lines.from, lines.to), marks);
-  // A whole-text count is FLTK's own: every break, and a last row with text.
-  if (lines.whole)
-    mNBufferLines = breaks + (marks.StartOf(breaks) < now.size() ? 1 : 0);
-  else
-    mNBufferLines += breaks - oldBreaks;
-
-  const int delta = inserted - deleted;
-  if (lines.above)
-    MoveViewBelowChange(delta, breaks - oldBreaks);
-  else if (lines.from <= mLastChar)
-    PlaceViewInChange(lines, rowOfFrom, breaks, marks);
-  // Without this the resize below would scroll back to the old row number.
-  mTopLineNumHint = mTopLineNum;
-
-  MoveCursorThroughChange(pos, deleted, delta);
-  if (maintaining_absolute_top_line_number())
-    reset_absolute_top_line_number();
-
-  // With wrapping on, laying the display out again redraws all of it.
-  resize(x(), y(), w(), h());
-}
-
-CodeEditor::ChangedLines CodeEditor::LinesOfChange(const TextPieces& now, int pos, int inserted,
-                                                   int deleted) const {
-  const int length = now.size();
-  const int oldLength = length - inserted + deleted;
-  ChangedLines lines;
-  lines.from = now.FindBackward('\n', 0, pos) + 1;
-  const int lineBreak = now.Find('\n', pos + inserted);
-  lines.to = lineBreak < 0 ? length : lineBreak + 1;
-  lines.oldTo = lines.to - inserted + deleted;
-  lines.whole = lines.from == 0 && lines.to == length;
-  lines.above = lines.oldTo <= mFirstChar && lines.oldTo < oldLength;
-  lines.topChanged = !lines.above && mFirstChar >= lines.from;
-  return lines;
-}
-
-// The row breaks of the changed lines as they read before the change, put
-// together from the text around the change and the replaced text; where the
-// view's top row stood among them, `*rowOfFrom` is the row number their
-// first row had.
-int CodeEditor::CountRowsBefore(const WrapLayout& layout, const TextPieces& now,
-                                const ChangedLines& lines, int pos, int inserted,
-                                const char* deletedText, int deleted, int* rowOfFrom) const {
-  TextPieces before = now.Range(lines.from, pos);
-  if (deletedText)
-    before.Append({deletedText, static_cast<std::size_t>(deleted)});
-  before.Append(now.Range(pos + inserted, lines.to));
-  RowMarks marks(-1, lines.topChanged ? mFirstChar - lines.from : -1, 1);
-  const int breaks = layout.CountBreaks(before, marks);
-  if (lines.topChanged)
-    *rowOfFrom = std::max(1, mTopLineNum - marks.RowsUpTo());
-  return breaks;
-}
-
-// The view shows the same rows as before, each `delta` bytes further on and
-// `rowDelta` rows further down the text.
-void CodeEditor::MoveViewBelowChange(int delta, int rowDelta) {
-  mFirstChar += delta;
-  mLastChar += delta;
-  for (int i = 0; i < mNVisibleLines; ++i) {
-    if (mLineStarts[i] != -1)
-      mLineStarts[i] += delta;
-  }
-  mTopLineNum += rowDelta;
-}
-
-// The change reaches into the view. Where it took the view's top row, the
-// view keeps its row number among the changed lines' `breaks` rows, and moves
-// up by the rows it would show empty while rows of the change lie above it.
-void CodeEditor::PlaceViewInChange(const ChangedLines& lines, int rowOfFrom, int breaks,
-                                   const RowMarks& marks) {
-  const int rows = mNVisibleLines;
-  if (lines.topChanged) {
-    const int row = std::clamp(mTopLineNum - rowOfFrom, 0, breaks);
-    mFirstChar = lines.from + marks.StartOf(row);
-    mTopLineNum = rowOfFrom + row;
-  }
-  calc_line_starts(0, rows);
-  calc_last_char();
-  int empty = 0;
-  while (empty < rows && mLineStarts[rows - 1 - empty] == -1)
-    ++empty;
-  const int up = lines.topChanged ? std::min(empty - 1, mTopLineNum - rowOfFrom) : 0;
-  const int start = up > 0 ? marks.StartOf(mTopLineNum - rowOfFrom - up) : -1;
-  if (start >= 0) {
-    mTopLineNum -= up;
-    mFirstChar = lines.from + start;
-    calc_line_starts(0, rows);
-    calc_last_char();
-  }
+// What FLTK's handler does for a change of wrapped text, with only the rows
+// the change moved laid out again. The view keeps its top row where the
+// change leaves it alone; where the change takes it, the view keeps its row
+// number, as FLTK's does.
+void CodeEditor::ShowChange(int pos, int inserted, int deleted, const char* deletedText) {
+  const int top = mTopLineNum - 1, first = mFirstChar;
+  const RowIndex::Change change =
+      rows.Update(*layout, TextPieces(StoredText(*buffer())), pos, inserted, deleted, deletedText);
+  mNBufferLines = rows.RowsWithText();
+  int newTop = top;
+  if (first >= change.oldTo.start)
+    newTop = top + change.newTo.number - change.oldTo.number;
+  else if (first > change.from.start)
+    newTop = std::clamp(top, change.from.number, change.newTo.number);
+  MoveCursorThroughChange(pos, deleted, inserted - deleted);
+  mTopLineNum = mTopLineNumHint = newTop + 1;
+  LayOutNow();
 }
 
 // The cursor goes where FLTK's handler puts it: to the position asked for
@@ -342,6 +242,10 @@ void CodeEditor::recalc_display() {
 void CodeEditor::LayOutAsFltkDoes(const Geometry&) {
   Fl_Text_Editor::recalc_display();
 }
+
+void CodeEditor::LayOutNow() {
+  recalc_display();
+}
 #else
 void CodeEditor::resize(int x, int y, int w, int h) {
   LayOut({this->x(), this->y(), this->w(), this->h()}, {x, y, w, h});
@@ -350,29 +254,124 @@ void CodeEditor::resize(int x, int y, int w, int h) {
 void CodeEditor::LayOutAsFltkDoes(const Geometry& to) {
   Fl_Text_Editor::resize(to.x, to.y, to.w, to.h);
 }
+
+void CodeEditor::LayOutNow() {
+  resize(x(), y(), w(), h());
+}
 #endif
 
+// FLTK lays out the rows in view from the top row it has, and reaches any
+// other by walking from the start of its line. So it lays them out from the
+// text's start, which costs it a few rows, and the view then goes where FLTK
+// would have put it: to the top row asked for (FLTK's scroll()), kept full,
+// and following the cursor where asked (show_insert_position()) or where
+// the cursor was in view of an editor that got shorter.
 void CodeEditor::LayOut(const Geometry& from, const Geometry& to) {
   TakeOverBufferCallbacks();
-  // show_insert_position() asks for the view to follow the cursor through a
-  // layout at the same size.
-  const bool sameSize = from == to;
-  if (display_insert_position_hint && mContinuousWrap && buffer() && sameSize && FollowCursorDown())
-    display_insert_position_hint = 0;
-  // A cursor in view stays in view when the editor gets shorter.
+  if (!Indexed()) {
+    LayOutAsFltkDoes(to);
+    laidOut = to;
+    return;
+  }
   int cursorX = 0, cursorY = 0;
-  const bool cursorShown = !sameSize && mContinuousWrap && buffer() &&
-                           position_to_xy(insert_position(), &cursorX, &cursorY);
-  if (!sameSize && to.h > from.h && mContinuousWrap && buffer())
-    ShowRowsAbove((to.h - from.h) / (mMaxsize > 0 ? mMaxsize : 1) + 1);
+  const bool cursorShown = position_to_xy(insert_position(), &cursorX, &cursorY);
+  const bool showCursor = display_insert_position_hint || (!(from == to) && cursorShown);
+  const int top = mTopLineNumHint - 1;
+  const bool asked = mTopLineNumHint != mTopLineNum;
+  mFirstChar = 0;
+  mTopLineNum = mTopLineNumHint = 1;
+  display_insert_position_hint = 0;
   LayOutAsFltkDoes(to);
   laidOut = to;
-  if (cursorShown && FollowCursorDown())
-    update_v_scrollbar();
+  Place(top, asked, showCursor);
 }
 
-// What FLTK's Ctrl+End does, but the view reaches the end through
-// FollowCursorDown instead of counting every row of the text from its start.
+// The view at row `top` (from 0), as FLTK's resize() (1.3) or
+// recalc_display() (1.4) ends (src/Fl_Text_Display.cxx): a top row asked
+// for is kept within what scroll_() allows; a text that fits is shown from
+// its start; the view moves up while the row above its last one is empty;
+// it follows the cursor as display_insert() does; and it is scrolled across
+// no further than its longest row.
+void CodeEditor::Place(int top, bool asked, bool showCursor) {
+  const int rowsShown = mNVisibleLines;
+  if (asked)
+    top = std::min(top, mNBufferLines + 2 - rowsShown);
+  if (mNBufferLines + FltkFitSlack < rowsShown)
+    top = 0;
+  SetTop(std::max(top, 0));
+  FillView();
+  if (showCursor)
+    ShowCursorRow();
+  ScrollAcross(mHorizOffset);
+  mTopLineNumHint = mTopLineNum;
+  mHorizOffsetHint = mHorizOffset;
+  if (maintaining_absolute_top_line_number())
+    reset_absolute_top_line_number();
+  update_v_scrollbar();
+  update_h_scrollbar();
+  damage(FL_DAMAGE_EXPOSE);
+}
+
+void CodeEditor::SetTop(int top) {
+  const RowIndex::Row row = rows.RowNumbered(*layout, TextPieces(StoredText(*buffer())), top);
+  mFirstChar = row.start;
+  mTopLineNum = row.number + 1;
+  calc_line_starts(0, mNVisibleLines);
+  calc_last_char();
+}
+
+// FLTK scrolls up a row at a time while the row above the last one in view
+// is empty; each row up shows one more row of text.
+void CodeEditor::FillView() {
+  const int rowsShown = mNVisibleLines;
+  int empty = 0;
+  while (empty < rowsShown && mLineStarts[rowsShown - 1 - empty] == -1)
+    ++empty;
+  const int up = std::min(empty - 1, mTopLineNum - 1);
+  if (up > 0)
+    SetTop(mTopLineNum - 1 - up);
+}
+
+// What display_insert() does: a cursor above the view goes to its top row,
+// one at or below the end of the row above the last goes to that row, and
+// the view scrolls across to it.
+void CodeEditor::ShowCursorRow() {
+  const int rowsShown = mNVisibleLines;
+  const int cursor = insert_position();
+  const int top = mTopLineNum - 1;
+  int newTop = top;
+  if (cursor < mFirstChar) {
+    newTop = RowOf(cursor).number;
+  } else if (rowsShown >= 2 && mLineStarts[rowsShown - 2] != -1) {
+    const int lastChar = line_end(mLineStarts[rowsShown - 2], true);
+    if (cursor >= lastChar) {
+      const int from = lastChar - (wrap_uses_character(mLastChar) ? 0 : 1);
+      newTop = top + RowOf(cursor).number - RowOf(from).number;
+    }
+  }
+  newTop = std::max(std::min(newTop, mNBufferLines + 2 - rowsShown), 0);
+  if (newTop != top)
+    SetTop(newTop);
+  int x = 0, y = 0;
+  if (!position_to_xy(cursor, &x, &y))
+    return;
+  if (x > text_area.x + text_area.w)
+    ScrollAcross(mHorizOffset + x - (text_area.x + text_area.w));
+  else if (x < text_area.x)
+    ScrollAcross(mHorizOffset + x - text_area.x);
+}
+
+// The horizontal part of FLTK's scroll_(): no further than the longest row.
+void CodeEditor::ScrollAcross(int offset) {
+  offset = std::max(std::min(offset, longest_vline() - text_area.w), 0);
+  if (offset != mHorizOffset) {
+    mHorizOffset = offset;
+    damage(FL_DAMAGE_EXPOSE);
+  }
+}
+
+// What FLTK's Ctrl+End does, but the view reaches the end through the
+// index instead of counting every row of the text from its start.
 int CodeEditor::CtrlEnd(int, Fl_Text_Editor* editor) {
   CodeEditor* self = static_cast<CodeEditor*>(editor);
   if (!self->buffer()->selected())
@@ -384,84 +383,28 @@ int CodeEditor::CtrlEnd(int, Fl_Text_Editor* editor) {
   return 1;
 }
 
-// Brings the cursor into view when it lies at or below the last row shown,
-// putting it on the row above the last as FLTK does. Returns false, leaving
-// the view to FLTK, for a cursor above the view.
-bool CodeEditor::FollowCursorDown() {
-  const int rows = mNVisibleLines;
-  const int cursor = insert_position();
-  if (rows < 3 || cursor < mFirstChar)
-    return false;
-  // Rows left empty show that the text's end is in view.
-  if (mLineStarts[rows - 1] == -1 || cursor < mLineStarts[rows - 1])
-    return true;
-  WalkedRows walked(mLineStarts, rows, rows + static_cast<int>(RowsKeptAbove));
-  const int cursorRow = WalkDownTo(cursor, walked);
-  if (cursorRow > rows - 2)
-    ScrollDown(cursorRow - (rows - 2), cursorRow, walked);
-  return true;
+int CodeEditor::MoveKey(int key, Fl_Text_Editor* editor) {
+  return static_cast<CodeEditor*>(editor)->MoveThroughRows(key, kf_move);
 }
 
-// Lays out rows from the view's last one down to the row that holds
-// `cursor`, and returns that row's number.
-int CodeEditor::WalkDownTo(int cursor, WalkedRows& walked) const {
-  const WrapLayout layout = Layout();
-  const TextPieces text(StoredText(*buffer()));
-  const int length = buffer()->length();
-  int row = mNVisibleLines - 1;
-  for (;;) {
-    const int start = walked.Start(row);
-    int end = 0;
-    const int next = layout.NextRow(text, start, &end);
-    if (next <= start || cursor < next || next >= length) {
-      // After a final line break the text's end is a row of its own.
-      if (cursor == length && end < length && next >= length && start < length)
-        walked.Add(++row, length);
-      return row;
-    }
-    walked.Add(++row, next);
-  }
+int CodeEditor::ShiftMoveKey(int key, Fl_Text_Editor* editor) {
+  return static_cast<CodeEditor*>(editor)->MoveThroughRows(key, kf_shift_move);
 }
 
-// Moves the view's top down by `top` rows, to a row the walk to `lastRow`
-// passed, and notes the rows it passed above the new top for ShowRowsAbove,
-// joined to those noted before when they meet.
-void CodeEditor::ScrollDown(int top, int lastRow, const WalkedRows& walked) {
-  std::vector<int> above;
-  for (int r = top - 1; r >= 0 && r > lastRow - walked.Kept() && above.size() < RowsKeptAbove; --r)
-    above.push_back(walked.Start(r));
-  if (above.size() < RowsKeptAbove && above.size() == static_cast<std::size_t>(top) &&
-      rowsAboveTop == mFirstChar)
-    above.insert(above.end(), rowsAbove.begin(),
-                 rowsAbove.begin() + static_cast<std::ptrdiff_t>(
-                                         std::min(rowsAbove.size(), RowsKeptAbove - above.size())));
-
-  mFirstChar = walked.Start(top);
-  mTopLineNum += top;
-  mTopLineNumHint = mTopLineNum;
-  calc_line_starts(0, mNVisibleLines);
-  calc_last_char();
-  damage(FL_DAMAGE_EXPOSE);
-
-  rowsAbove.swap(above);
-  rowsAboveTop = mFirstChar;
-}
-
-// A taller editor whose view shows the text's end would have FLTK fill the
-// new rows by scrolling up a row at a time, each costing a count from the
-// line's start; the view moves up by those rows first, where they are known.
-void CodeEditor::ShowRowsAbove(int extra) {
-  const int rows = mNVisibleLines;
-  if (rows < 1 || mLastChar < buffer()->length() || rowsAboveTop != mFirstChar)
-    return;
-  const int up = std::min(extra, static_cast<int>(rowsAbove.size()));
-  if (up <= 0)
-    return;
-  mFirstChar = rowsAbove[static_cast<std::size_t>(up - 1)];
-  mTopLineNum -= up;
-  mTopLineNumHint = mTopLineNum;
-  rowsAbove.erase(rowsAbove.begin(), rowsAbove.begin() + up);
-  rowsAboveTop = mFirstChar;
-  calc_line_starts(0, rows);
-  calc_last_char();
+// FLTK moves the cursor up or down a row from the rows in view, and walks
+// from the start of the line for a row out of view or above the first. So
+// its move runs in a view that holds every row the cursor passes, and the
+// view then goes where FLTK's would have gone from where it was.
+int CodeEditor::MoveThroughRows(int key, Key_Func fltkMove) {
+  if (!Indexed() || mNVisibleLines < 2)
+    return fltkMove(key, this);
+  const bool up = key == FL_Up || key == FL_Page_Up;
+  const int span = key == FL_Page_Up || key == FL_Page_Down ? mNVisibleLines - 1 : 1;
+  const int top = mTopLineNum - 1;
+  const int cursorRow = RowOf(insert_position()).number;
+  Place(up ? std::max(cursorRow - span, 0) : cursorRow, false, false);
+  const int moved = fltkMove(key, this);
+  Place(top, false, true);
+  display_insert_position_hint = 0;
+  return moved;
 }

@@ -13,7 +13,12 @@
 // How exact its row numbers are: FLTK 1.3 counts every wrapped row. FLTK 1.4
 // estimates the rows of a text over 16 KiB outside the view
 // (Fl_Text_Display::count_lines()), and wrap_mode() takes the top row's
-// number and the scrollbar's range from that count.
+// number and the scrollbar's range from that count; the editor counts its
+// wrapped rows itself (RowIndex.h).
+//
+// When a text fits in the view, and is shown from its start: FLTK 1.3 when
+// it has fewer rows than the view, FLTK 1.4 when it has at least two fewer
+// (the end of resize() and of recalc_display()).
 //
 // Undo: FLTK 1.3 keeps one undo step and does not say whether it has one;
 // FLTK 1.4 says so (can_undo()), has redo, and keeps every step, each removal
@@ -29,4 +34,4 @@
 #define EDITOR_ON_FLTK_1_4 0
 #endif
 
-constexpr bool FltkEstimatesRows = EDITOR_ON_FLTK_1_4;
+constexpr int FltkFitSlack = EDITOR_ON_FLTK_1_4 ? 1 : 0;
