@@ -106,13 +106,18 @@ RowIndex::Change RowIndex::Update(const WrapLayout& layout, const TextPieces& no
       lastMark = next;
     }
   };
-  while (o.start < oldEnd)
+  while (o.start < oldEnd && o.start <= oldLength)
     stepOld();
-  while (n.start < newEnd)
+  while (n.start < newEnd && n.start <= newLength)
     stepNew();
   // Past the change both texts read the same, so a row that starts at the
   // same text in both is followed by the same rows.
   while (o.start + delta != n.start) {
+    // Both ends reached without meeting: the change was not what it said.
+    if (o.start > oldLength && n.start > newLength) {
+      Build(layout, now);
+      return {Row{}, oldPastEnd, Row{rows, newLength + 1}};
+    }
     if (o.start + delta < n.start)
       stepOld();
     else
