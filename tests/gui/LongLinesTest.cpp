@@ -7,6 +7,7 @@
 
 #include "Expected.h"
 #include "LongLines.h"
+#include "Process.h"
 #include "SampleCode.h"
 #include "WindowTest.h"
 #include "XInput.h"
@@ -21,6 +22,7 @@
 
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -289,6 +291,154 @@ TEST_F(LongLinesTest, LargeChangesOfLongLinesKeepTheViewOnRowsTheEditorCounts) {
   text = BufferText(buffer);
   ASSERT_LT(text.size(), ExpectedFragment("").size() + buffer->length());
   expectViewOnCountedRows("undo of the Convert");
+}
+
+// FLTK's own editor, with where its view starts in reach.
+class FltkEditor : public Fl_Text_Editor {
+public:
+  using Fl_Text_Editor::Fl_Text_Editor;
+  int FirstChar() const { return mFirstChar; }
+};
+
+TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) {
+  std::string code = CodeOfSize(300'000);
+  std::replace(code.begin(), code.end(), '\n', ' ');
+  OfferOnClipboard(code);
+  PasteAndWait(code.size());
+  Fl_Text_Editor* editor = app->codeEditor;
+  const Fl_Valuator* bar = VerticalScrollbar(editor);
+  ASSERT_NE(bar, nullptr);
+
+  // FLTK's editor beside it, in a window of the same size (the pointer's
+  // events go to the window under it), the same place, font and rows: the
+  // program's rows are a pixel narrower than its text area, with the
+  // vertical scrollbar.
+  Fl_Text_Buffer text;
+  text.text(code.c_str());
+  Fl_Double_Window window(app->mainWindow->x() + app->mainWindow->w() + 10, app->mainWindow->y(),
+                          app->mainWindow->w(), app->mainWindow->h(), "FLTK's own");
+  auto* fltk = new FltkEditor(editor->x(), editor->y(), editor->w(), editor->h());
+  window.end();
+  fltk->box(editor->box());
+  fltk->textfont(editor->textfont());
+  fltk->textsize(editor->textsize());
+  fltk->buffer(&text);
+  fltk->wrap_mode(Fl_Text_Display::WRAP_AT_PIXEL,
+                  editor->w() - Fl::box_dw(editor->box()) - 6 - editor->scrollbar_width() - 1);
+  window.show();
+  Settle();
+  const std::string fltkXid = std::to_string(fl_xid(&window));
+
+  // FLTK's own count of every row gives the scrollbar's range, and its walk
+  // from the text's start to the scrollbar's row the view's top row.
+  const int beyond = RowsWithText(editor) - static_cast<int>(bar->maximum() - bar->minimum());
+  auto topRowStart = [&] {
+    return editor->skip_lines(0, static_cast<int>(bar->value()) - 1, true);
+  };
+  // FLTK 1.4 numbers rows by estimate, so its own editor lands elsewhere
+  // after a jump by row number (the wheel, the scrollbar).
+  constexpr bool FltkNumbersExactly = FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION < 4;
+
+  // What of FLTK's own editor the program's must match after a move: all of
+  // its view; the view where FLTK numbers its rows exactly, after a jump to
+  // a row by its number (the wheel, the scrollbar); or only the cursor.
+  enum Match { View, ViewByRowNumber, Cursor };
+  // Each move goes to both editors, FLTK's first, which may take a while.
+  auto both = [&](const char* name, const std::function<void(const std::string&)>& move,
+                  Match match = View) {
+    SCOPED_TRACE(name);
+    for (const std::string* id : {&fltkXid, static_cast<const std::string*>(&xid)}) {
+      RunOk({"xdotool", "windowfocus", "--sync", *id});
+      move(*id);
+      for (int before = -1, cursor = -2; before != cursor;) {
+        before =
+            fltk->insert_position() + fltk->FirstChar() + editor->insert_position() + topRowStart();
+        Settle(300);
+        cursor =
+            fltk->insert_position() + fltk->FirstChar() + editor->insert_position() + topRowStart();
+      }
+    }
+    EXPECT_TRUE(BufferText(app->codeBuffer) == BufferText(&text));
+    const int top = topRowStart();
+    int x = 0, y = 0;
+    EXPECT_TRUE(editor->position_to_xy(top, &x, &y));
+    if (top > 0) {
+      EXPECT_FALSE(editor->position_to_xy(editor->rewind_lines(top, 1), &x, &y));
+    }
+    EXPECT_EQ(RowsWithText(editor) - static_cast<int>(bar->maximum() - bar->minimum()), beyond);
+    if (match == View || (match == ViewByRowNumber && FltkNumbersExactly)) {
+      EXPECT_EQ(top, fltk->FirstChar());
+    }
+    if (match != ViewByRowNumber || FltkNumbersExactly) {
+      EXPECT_EQ(editor->insert_position(), fltk->insert_position());
+    }
+  };
+  auto keys = [](std::vector<std::string> pressed) {
+    return [pressed](const std::string&) {
+      if (!pressed.empty())
+        SendKeys(pressed, 30);
+    };
+  };
+  auto click = [](WindowPoint at, int button) {
+    return [at, button](const std::string& id) { RunOk(ClickCommand(id, at, button)); };
+  };
+  const WindowPoint barTop{bar->x() + bar->w() / 2, bar->y() + bar->w() + 4};
+  const WindowPoint barArrowDown{bar->x() + bar->w() / 2, bar->y() + bar->h() - bar->w() / 2};
+
+  // Both views start at the top, then 40 % into the line, the cursor in view.
+  both("Ctrl+Home", keys({"ctrl+Home"}));
+  for (Fl_Text_Editor* e : {editor, static_cast<Fl_Text_Editor*>(fltk)}) {
+    e->insert_position(static_cast<int>(code.size() * 4 / 10));
+    e->show_insert_position();
+  }
+  both("the cursor shown 40 % in", keys({}));
+  both("Page Up", keys({"Prior"}));
+  both("Up from the top row", keys({"Up", "Up", "Up"}));
+  both("Page Down", keys({"Next"}));
+  both("Down from the last rows", keys({"Down", "Down", "Down"}));
+  both("Shift+Page Up", keys({"shift+Prior"}));
+  both("a letter on the top row", keys({"Prior", "x"}));
+  both("BackSpace and Delete", keys({"BackSpace", "BackSpace", "Delete"}));
+  both("a notch of the wheel up", click(InEditor, 4), ViewByRowNumber);
+  both("a notch down", click(InEditor, 5), ViewByRowNumber);
+  both("a click above the scrollbar's knob", click(barTop, 1), ViewByRowNumber);
+  both("the scrollbar's arrow down", click(barArrowDown, 1), ViewByRowNumber);
+  both(
+      "dragging the scrollbar's knob",
+      [&](const std::string& id) {
+        const double at = (bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum());
+        const int knob =
+            bar->y() + bar->w() + static_cast<int>(at * (bar->h() - 3 * bar->w())) + bar->w() / 2;
+        const std::string x = std::to_string(bar->x() + bar->w() / 2);
+        RunOk({"xdotool",
+               "mousemove",
+               "--window",
+               id,
+               x,
+               std::to_string(knob),
+               "mousedown",
+               "1",
+               "mousemove",
+               "--window",
+               id,
+               x,
+               std::to_string(knob + 30),
+               "mousemove",
+               "--window",
+               id,
+               x,
+               std::to_string(knob + 60),
+               "mouseup",
+               "1"});
+      },
+      ViewByRowNumber);
+  both("a click in the view", click(InEditor, 1));
+  both("End of the line", keys({"End"}));
+  // FLTK's own editor leaves the cursor at the line's start a row above its
+  // view; the program's shows it on its top row.
+  both("Home of the line", keys({"Home"}), Cursor);
+  EXPECT_EQ(topRowStart(), 0);
+  both("a letter at the start", keys({"y"}), Cursor);
 }
 
 } // namespace
