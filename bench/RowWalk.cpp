@@ -5,6 +5,7 @@
 //   vornfltk_row_walk TEXT_FILE [ROW_WIDTH_PIXELS]
 
 #include "CachedWidthDriver.h"
+#include "RowIndex.h"
 #include "StoredText.h"
 #include "WrapLayout.h"
 
@@ -66,20 +67,20 @@ int main(int argc, char** argv) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
   };
   std::vector<double> toolkit, layout;
+  RowIndex index;
   int toolkitRows = 0, layoutRows = 0;
   for (int run = 0; run < 5; ++run) {
     toolkit.push_back(
         millisecondsOf([&] { toolkitRows = display->count_lines(0, buffer.length(), true); }));
     layout.push_back(millisecondsOf([&] {
-      const WrapLayout rows = WrapLayout::Of(*display, rowWidth);
-      RowMarks marks(-1, -1, 1);
-      const int breaks = rows.CountBreaks(TextPieces(StoredText(buffer)), marks);
-      layoutRows = breaks + (marks.StartOf(breaks) < buffer.length() ? 1 : 0);
+      index.Build(WrapLayout::Of(*display, rowWidth), TextPieces(StoredText(buffer)));
+      layoutRows = index.RowsWithText();
     }));
   }
   const double t = Median(toolkit), l = Median(layout);
   std::printf("rows of %zu bytes at %d px: FLTK %.1f ms (%d rows), WrapLayout %.1f ms (%d rows), "
-              "FLTK / WrapLayout %.1f\n",
-              text.size(), rowWidth, t, toolkitRows, l, layoutRows, t / l);
+              "FLTK / WrapLayout %.1f; the editor's index of them: %zu marks, %zu bytes\n",
+              text.size(), rowWidth, t, toolkitRows, l, layoutRows, t / l, index.Marks(),
+              index.Marks() * sizeof(RowIndex::Row));
   return 0;
 }

@@ -4,7 +4,8 @@
 #include <cstddef>
 
 // The start of the row after the one that starts at `start`, or -1 after the
-// last row; as WrapLayout::CountBreaks counts them.
+// last row. A row ended by a line break, or by a blank it wraps at, at the
+// very end is followed by an empty one.
 int RowIndex::Next(const WrapLayout& layout, const TextPieces& text, int start) {
   const int size = text.size();
   if (start >= size)

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <string_view>
-#include <vector>
 
 class Fl_Text_Display;
 
@@ -40,28 +39,6 @@ private:
   int length = 0;
 };
 
-// What a count of rows notes on its way, in memory that does not grow with
-// the text: the start of one row asked for, the rows that start up to a
-// position, and the starts of the last few rows. Rows are numbered from 0,
-// the row the text starts with.
-class RowMarks {
-public:
-  RowMarks(int wantedRow, int upTo, int lastRows);
-  void Note(int row, int start);
-  // The start of `row` if it was the wanted one or among the last rows, or -1.
-  int StartOf(int row) const;
-  // Rows other than the first that start at or before `upTo`.
-  int RowsUpTo() const { return rowsUpTo; }
-
-private:
-  int wantedRow;
-  int wantedStart = -1;
-  int upTo;
-  int rowsUpTo = 0;
-  int rows = 0;
-  std::vector<int> last;
-};
-
 // Where the editor's wrapped rows start, found by the toolkit's own rule
 // (Fl_Text_Display::wrapped_line_counter() in FLTK's src/Fl_Text_Display.cxx): a
 // row takes characters while their widths add up to no more than the row
@@ -83,10 +60,6 @@ public:
   // where this row's text ends (its line break, the blank it breaks at, or
   // the next row's start).
   int NextRow(const TextPieces& text, int start, int* end) const;
-
-  // The row breaks of a text that begins a line: line breaks and wraps, a
-  // final line break included. Notes in `marks` what it was asked to.
-  int CountBreaks(const TextPieces& text, RowMarks& marks) const;
 
 private:
   double Measure(const TextPieces& text, int pos, int x) const;

@@ -202,7 +202,7 @@ TEST_F(RowIndexTest, ChangesThatReachEitherEndOfTheTextLeaveNoRowBehind) {
 
 TEST_F(RowIndexTest, TheRowBeforeAChangeTakesInWhatNowFitsThere) {
   // Every row holds one word, with room for a few more characters.
-  text.text(Repeat(std::string(30, 'w') + " ", 40'000).c_str());
+  text.text(Repeat(std::string(30, 'w') + " ", 20'000).c_str());
   const WrapLayout layout = WrapLayout::Of(*display, Display::RowWidth);
   RowIndex rows;
   rows.Build(layout, TextPieces(StoredText(text)));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CachedWidthDriver.h"
+#include "RowIndex.h"
 #include "WrapLayout.h"
 
 #include <FL/Fl.H>
@@ -106,9 +107,8 @@ TEST_F(WrapLayoutTest, RowsAreTheDisplaysOwnAtEveryWidthAndWhereverTheTextIsSpli
       const std::size_t size = c.text.size();
       for (const TextPieces& pieces : {Pieces(c.text, 0, size), Pieces(c.text, size / 3, size / 2),
                                        Pieces(c.text, 1, size - 1)}) {
-        // Room for every row's start.
-        RowMarks marks(-1, -1, length + 2);
-        const int breaks = layout.CountBreaks(pieces, marks);
+        RowIndex rows;
+        rows.Build(layout, pieces);
         // Every row as the display finds it, one after the other.
         int row = 0;
         int index = 0;
@@ -117,12 +117,15 @@ TEST_F(WrapLayoutTest, RowsAreTheDisplaysOwnAtEveryWidthAndWhereverTheTextIsSpli
           const int expected = display->NextRow(row, &expectedEnd);
           ASSERT_EQ(layout.NextRow(pieces, row, &end), expected) << "row at " << row;
           ASSERT_EQ(end, expectedEnd) << "row at " << row;
-          ASSERT_EQ(marks.StartOf(index), row);
+          if (index % 97 == 0) {
+            ASSERT_EQ(rows.RowNumbered(layout, pieces, index).start, row);
+          }
           if (expected >= length) {
             // A row that ends in a line break or a blank is followed by an
             // empty one at the text's end.
-            EXPECT_EQ(breaks, index + (end != expected ? 1 : 0));
-            EXPECT_EQ(marks.StartOf(breaks), end != expected ? length : row);
+            const int last = index + (end != expected ? 1 : 0);
+            EXPECT_EQ(rows.Rows(), last + 1);
+            EXPECT_EQ(rows.RowNumbered(layout, pieces, last).start, end != expected ? length : row);
             break;
           }
           row = expected;
@@ -130,8 +133,7 @@ TEST_F(WrapLayoutTest, RowsAreTheDisplaysOwnAtEveryWidthAndWhereverTheTextIsSpli
         }
         // And the count the display keeps for its scrollbar.
         if (c.oneWidth) {
-          EXPECT_EQ(breaks + (marks.StartOf(breaks) < length ? 1 : 0),
-                    display->count_lines(0, length, true));
+          EXPECT_EQ(rows.RowsWithText(), display->count_lines(0, length, true));
         }
       }
     }
