@@ -21,8 +21,9 @@
 //       Waits until process PID is idle, presses KEYS with xdotool and prints
 //       the milliseconds until the last processor tick the process used
 //       before a second without any (ticks are 10 ms).
-//   vornfltk_xtime answer PID WINDOW key KEYS | resize W H
-//       Waits until process PID is idle, presses KEYS with xdotool or
+//   vornfltk_xtime answer PID WINDOW key KEYS | xdo ARGS... | resize W H
+//       Waits until process PID is idle, presses KEYS with xdotool, runs
+//       xdotool with ARGS (pointer moves, clicks, wheel notches), or
 //       resizes WINDOW, and prints the milliseconds from then until the
 //       program has answered two requests for the clipboard's TARGETS, one
 //       after the other; so it must own the clipboard. The requests go out
@@ -30,6 +31,11 @@
 //       after it has handled, and drawn, what came before the first. The
 //       time includes xdotool's own, which a program holding a few bytes
 //       shows.
+//   vornfltk_xtime answer PID WINDOW held N BUTTON
+//       Clicks BUTTON (4 is a notch of the wheel up) N times with xdotool,
+//       40 ms apart, as a held wheel turns, wherever the pointer is, and
+//       prints the milliseconds from the last notch until the program has
+//       answered as above.
 //   vornfltk_xtime presses PID N EXPECTED_FILE
 //       Presses Alt+C N times with xdotool, 40 ms apart, as a held key
 //       repeats, and prints the milliseconds from the last press until the
@@ -307,10 +313,14 @@ int Answer(pid_t pid, const std::string& window, const std::vector<std::string>&
   ClipboardProbe probe;
   WaitUntilIdle(pid);
   const Clock::time_point start = Clock::now();
-  if (action[0] == "key") {
-    // Once xdotool is gone its key events are queued for the program, ahead
-    // of the requests below.
-    if (WaitFor(Spawn({"xdotool", "key", action[1]})) != 0)
+  if (action[0] == "key" || action[0] == "xdo") {
+    // Once xdotool is gone its events are queued for the program, ahead of
+    // the requests below.
+    std::vector<std::string> command{"xdotool"};
+    if (action[0] == "key")
+      command.push_back("key");
+    command.insert(command.end(), action.begin() + 1, action.end());
+    if (WaitFor(Spawn(command)) != 0)
       Fail("xdotool failed");
   } else {
     XResizeWindow(probe.display, std::stoul(window), std::stoi(action[1]), std::stoi(action[2]));
@@ -320,6 +330,22 @@ int Answer(pid_t pid, const std::string& window, const std::vector<std::string>&
     Fail("the program never answered");
   const double ms = MillisecondsSince(start);
   std::printf("%.1f\n", ms);
+  return 0;
+}
+
+int Held(pid_t pid, int notches, const std::string& button) {
+  ClipboardProbe probe;
+  WaitUntilIdle(pid);
+  constexpr int RepeatMs = 40;
+  const pid_t sender = Spawn({"xdotool", "click", "--delay", std::to_string(RepeatMs), "--repeat",
+                              std::to_string(notches), button});
+  if (WaitFor(sender) != 0)
+    Fail("xdotool failed");
+  // xdotool waits the delay once more after the last notch.
+  const Clock::time_point last = Clock::now() - std::chrono::milliseconds(RepeatMs);
+  if (!probe.Answered() || !probe.Answered())
+    Fail("the program never answered");
+  std::printf("%.1f\n", MillisecondsSince(last));
   return 0;
 }
 
@@ -367,6 +393,13 @@ int main(int argc, char** argv) {
     return Busy(std::stoi(args[1]), args[2]);
   if (args.size() == 5 && args[0] == "answer" && args[3] == "key")
     return Answer(std::stoi(args[1]), args[2], {"key", args[4]});
+  if (args.size() >= 5 && args[0] == "answer" && args[3] == "xdo") {
+    std::vector<std::string> action{"xdo"};
+    action.insert(action.end(), args.begin() + 4, args.end());
+    return Answer(std::stoi(args[1]), args[2], action);
+  }
+  if (args.size() == 6 && args[0] == "answer" && args[3] == "held")
+    return Held(std::stoi(args[1]), std::stoi(args[4]), args[5]);
   if (args.size() == 6 && args[0] == "answer" && args[3] == "resize")
     return Answer(std::stoi(args[1]), args[2], {"resize", args[4], args[5]});
   if (args.size() == 4 && args[0] == "presses")

@@ -152,6 +152,64 @@ answers() { # file
 }
 of() { awk -v k="$1" '$1 == k { print $2 }' "$2" | median; }
 
+# The editor's vertical scrollbar in the 300 x 400 window: the column of its
+# knob, the top and bottom of its trough (inside the arrows) and its arrows.
+bar_x=285
+trough_top=48
+trough_bottom=377
+answer() { "$xtime" answer "$app" "$wid" "$@"; }
+# Drags the knob from the top to about that share of the trough and clicks
+# into the middle of the view; $knob is then where the knob was let go.
+view_at() { # percent
+  xdotool key ctrl+Home
+  "$xtime" idle "$app"
+  knob=$((trough_top + 8 + (trough_bottom - trough_top - 16) * $1 / 100))
+  xdotool mousemove --window "$wid" $bar_x $((trough_top + 8)) mousedown 1 \
+    mousemove --window "$wid" $bar_x $((trough_top + 20)) mousemove --window "$wid" $bar_x $knob mouseup 1
+  "$xtime" idle "$app"
+  xdotool mousemove --window "$wid" $editor click 1
+  "$xtime" idle "$app"
+}
+# Times each move and edit of the running program, three times at each
+# share of the line (the view dragged there first), as "name share ms".
+moves() { # file shares...
+  out=$1
+  shift
+  for share in "$@"; do
+    for _ in 1 2 3; do
+      view_at "$share"
+      m() { printf '%s %s %s\n' "$1" "$share" "$2"; }
+      m pageup "$(answer key Prior)"
+      m up3 "$(answer xdo key Up Up Up)"
+      m letter-top "$(answer key y)"
+      m pagedown "$(answer key Next)"
+      m down3 "$(answer xdo key Down Down Down)"
+      m letter "$(answer key x)"
+      m backspace "$(answer key BackSpace)"
+      m delete "$(answer key Delete)"
+      m wheelup "$(answer xdo mousemove --window "$wid" $editor click --delay 1 --repeat 3 4)"
+      m wheeldown "$(answer xdo mousemove --window "$wid" $editor click --delay 1 --repeat 3 5)"
+      m drag "$(answer xdo mousemove --window "$wid" $bar_x $knob mousedown 1 \
+        mousemove --window "$wid" $bar_x $((knob + 10)) mousemove --window "$wid" $bar_x $((knob + 20)) \
+        mousemove --window "$wid" $bar_x $knob mouseup 1)"
+      m above "$(answer xdo mousemove --window "$wid" $bar_x $((knob - 24)) click 1)"
+      m below "$(answer xdo mousemove --window "$wid" $bar_x $((knob + 24)) click 1)"
+      m arrowup "$(answer xdo mousemove --window "$wid" $bar_x 40 click 1)"
+      m arrowdown "$(answer xdo mousemove --window "$wid" $bar_x 385 click 1)"
+      m click "$(answer xdo mousemove --window "$wid" $editor click 1)"
+      m dragselect "$(answer xdo mousemove --window "$wid" $editor mousedown 1 \
+        mousemove --window "$wid" 150 100 mousemove --window "$wid" 150 20 sleep 0.2 mouseup 1)"
+      m taller "$(answer resize 300 500)"
+      m back "$(answer resize 300 400)"
+      m home "$(answer key Home)"
+      view_at "$share"
+      m end "$(answer key End)"
+    done
+  done >"$out"
+}
+# The median of one move at one share.
+at() { awk -v k="$1" -v s="$2" '$1 == k && $2 == s { print $3 }' "$3" | median; }
+
 if wants longlines; then
 bytes=$(awk "BEGIN { printf \"%d\", $long_line_mb * 1000000 }")
 head -c "$bytes" "$work/all" >"$work/short"
@@ -173,10 +231,26 @@ for run in 1 2 3; do
   [ $run = 3 ] || end_app
 done
 answers "$work/answers.line"
+moves "$work/moves.line" 10 50 90
+view_at 90
+held_line=$(xdotool mousemove --window "$wid" $editor && answer held 30 4)
 end_app
 paste_into_new "$work/tiny" >/dev/null
 "$xtime" click "$app" "$wid" $convert "$work/tiny.expected" >/dev/null
 answers "$work/answers.tiny"
+moves "$work/moves.tiny" 0
+held_tiny=$(xdotool mousemove --window "$wid" $editor && answer held 30 4)
+end_app
+# The first wrap: a letter makes a line of 4000 columns after the short
+# lines too long to draw.
+{ cat "$work/short"; echo; head -c 4000 /dev/zero | tr '\0' 'w'; } >"$work/almost"
+paste_into_new "$work/almost" >/dev/null
+: >"$work/first-wrap"
+for _ in 1 2 3; do
+  xdotool key ctrl+End
+  answer key x >>"$work/first-wrap"
+  xdotool key BackSpace
+done
 end_app
 
 echo "Long lines: $long_line_mb MB of code as one line, against the same code in short lines"
@@ -203,6 +277,49 @@ for k in letter end top-end wider taller back; do
   esac
   printf '%-30s %12.1f %12.1f\n' "$label" "$(of $k "$work/answers.line")" "$(of $k "$work/answers.tiny")"
 done
+
+echo "moves and edits in the line, ms until two clipboard requests in a row are answered (median of 3),"
+echo "with the view dragged to a share of the line first; bound: 100 ms"
+printf '%-40s %8s %8s %8s %8s %9s %6s\n' "" "10 %" "50 %" "90 %" "'a<b'" "worst/a<b" "bound"
+for k in pageup up3 letter-top pagedown down3 letter backspace delete wheelup wheeldown drag above below \
+  arrowup arrowdown click dragselect taller back home end; do
+  case $k in
+  pageup) label="Page Up" ;;
+  up3) label="Up x3 from the view's top row" ;;
+  letter-top) label="a letter on the view's top row" ;;
+  pagedown) label="Page Down" ;;
+  down3) label="Down x3 from the view's last rows" ;;
+  letter) label="a letter in the middle of the view" ;;
+  backspace) label="BackSpace" ;;
+  delete) label="Delete" ;;
+  wheelup) label="three notches of the wheel up" ;;
+  wheeldown) label="three notches down" ;;
+  drag) label="dragging the knob (3 motions)" ;;
+  above) label="a click above the knob" ;;
+  below) label="a click below the knob" ;;
+  arrowup) label="the scrollbar's arrow up" ;;
+  arrowdown) label="the scrollbar's arrow down" ;;
+  click) label="a click in the view" ;;
+  dragselect) label="a drag-selection that scrolls up" ;;
+  taller) label="resize to 300 x 500" ;;
+  back) label="resize back to 300 x 400" ;;
+  home) label="Home (to the line's start)" ;;
+  end) label="End (to the line's end)" ;;
+  esac
+  a=$(at $k 10 "$work/moves.line")
+  b=$(at $k 50 "$work/moves.line")
+  c=$(at $k 90 "$work/moves.line")
+  d=$(at $k 0 "$work/moves.tiny")
+  awk -v l="$label" -v a="$a" -v b="$b" -v c="$c" -v d="$d" 'BEGIN {
+    w = a; if (b > w) w = b; if (c > w) w = c
+    printf "%-40s %8.1f %8.1f %8.1f %8.1f %9.2f %6s\n", l, a, b, c, d, w / d, (w <= 100 ? "within" : "OVER") }'
+done
+awk -v l="$held_line" -v t="$held_tiny" 'BEGIN {
+  printf "a held wheel, 30 notches up 40 ms apart from 90 %%: %.1f ms from the last notch (a<b: %.1f ms); bound 1000 ms: %s\n",
+    l, t, (l <= 1000 ? "within" : "OVER") }'
+awk -v w="$(median <"$work/first-wrap")" -v t="$(of letter "$work/answers.tiny")" -v mb="$long_line_mb" 'BEGIN {
+  printf "the first wrap: a letter that makes a line after %s MB of short lines long: %.1f ms (a letter in a<b: %.1f ms)\n",
+    mb, w, t }'
 
 for count in $presses; do
   "$xtime" fragment "$work/tiny" cpp "$count" >"$work/presses.expected"
