@@ -9,6 +9,8 @@
 #include <FL/Fl.H>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -29,6 +31,8 @@ CodeEditor::CodeEditor(int x, int y, int w, int h)
   UseCachedWidths();
   remove_key_binding(FL_End, FL_CTRL);
   add_key_binding(FL_End, FL_CTRL, CtrlEnd);
+  remove_key_binding(FL_End, FL_CTRL | FL_SHIFT);
+  add_key_binding(FL_End, FL_CTRL | FL_SHIFT, CtrlShiftEnd);
   for (const int key : {FL_Up, FL_Down, FL_Page_Up, FL_Page_Down}) {
     remove_key_binding(key, 0);
     add_key_binding(key, 0, MoveKey);
@@ -380,6 +384,19 @@ int CodeEditor::CtrlEnd(int, Fl_Text_Editor* editor) {
   Fl::copy("", 0, 0);
   self->insert_position(self->buffer()->length());
   self->show_insert_position();
+  return 1;
+}
+
+// What FLTK's Ctrl+Shift+End does (Fl_Text_Editor::kf_c_s_move()): Ctrl+End,
+// then the selection from where the cursor was, which goes to the primary
+// selection.
+int CodeEditor::CtrlShiftEnd(int key, Fl_Text_Editor* editor) {
+  CtrlEnd(key, editor);
+  fl_text_drag_me(editor->insert_position(), editor);
+  if (char* selected = editor->buffer()->selection_text()) {
+    Fl::copy(selected, static_cast<int>(std::strlen(selected)), 0);
+    std::free(selected);
+  }
   return 1;
 }
 

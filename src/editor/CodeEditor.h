@@ -77,6 +77,7 @@ private:
   void ScrollAcross(int offset);
 
   static int CtrlEnd(int key, Fl_Text_Editor* editor);
+  static int CtrlShiftEnd(int key, Fl_Text_Editor* editor);
   static int MoveKey(int key, Fl_Text_Editor* editor);
   static int ShiftMoveKey(int key, Fl_Text_Editor* editor);
   int MoveThroughRows(int key, Key_Func fltkMove);

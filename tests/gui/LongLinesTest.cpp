@@ -341,8 +341,9 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
 
   // What of FLTK's own editor the program's must match after a move: all of
   // its view; the view where FLTK numbers its rows exactly, after a jump to
-  // a row by its number (the wheel, the scrollbar); or only the cursor.
-  enum Match { View, ViewByRowNumber, Cursor };
+  // a row by its number (the wheel, the scrollbar); only the cursor; or
+  // only the selection and the rows, after a move that depends on time.
+  enum Match { View, ViewByRowNumber, Cursor, Rows };
   // Each move goes to both editors, FLTK's first, which may take a while.
   auto both = [&](const char* name, const std::function<void(const std::string&)>& move,
                   Match match = View) {
@@ -366,6 +367,13 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
       EXPECT_FALSE(editor->position_to_xy(editor->rewind_lines(top, 1), &x, &y));
     }
     EXPECT_EQ(RowsWithText(editor) - static_cast<int>(bar->maximum() - bar->minimum()), beyond);
+    if (match == Rows)
+      return;
+    int start = 0, end = 0, fltkStart = 0, fltkEnd = 0;
+    EXPECT_EQ(app->codeBuffer->selection_position(&start, &end),
+              text.selection_position(&fltkStart, &fltkEnd));
+    EXPECT_EQ(start, fltkStart);
+    EXPECT_EQ(end, fltkEnd);
     if (match == View || (match == ViewByRowNumber && FltkNumbersExactly)) {
       EXPECT_EQ(top, fltk->FirstChar());
     }
@@ -433,6 +441,20 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
       },
       ViewByRowNumber);
   both("a click in the view", click(InEditor, 1));
+  // Held above the view, a drag-selection scrolls up for as long as it is
+  // held, the timer's pace: no two editors scroll alike.
+  both(
+      "a drag-selection that scrolls up",
+      [](const std::string& id) {
+        RunOk({"xdotool",   "mousemove", "--window",  id,         "150", "200",
+               "mousedown", "1",         "mousemove", "--window", id,    "150",
+               "100",       "mousemove", "--window",  id,         "150", "20",
+               "sleep",     "0.3",       "mouseup",   "1"});
+      },
+      Rows);
+  both("a click in the view again", click(InEditor, 1));
+  both("Ctrl+Shift+End", keys({"ctrl+shift+End"}), Cursor);
+  both("a click back in the view", click(InEditor, 1));
   both("End of the line", keys({"End"}));
   // FLTK's own editor leaves the cursor at the line's start a row above its
   // view; the program's shows it on its top row.
