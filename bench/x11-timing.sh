@@ -192,11 +192,11 @@ moves() { # file shares...
       m drag "$(answer xdo mousemove --window "$wid" $bar_x $knob mousedown 1 \
         mousemove --window "$wid" $bar_x $((knob + 10)) mousemove --window "$wid" $bar_x $((knob + 20)) \
         mousemove --window "$wid" $bar_x $knob mouseup 1)"
-      m above "$(answer xdo mousemove --window "$wid" $bar_x $((knob - 24)) click 1)"
-      m below "$(answer xdo mousemove --window "$wid" $bar_x $((knob + 24)) click 1)"
-      m arrowup "$(answer xdo mousemove --window "$wid" $bar_x 40 click 1)"
-      m arrowdown "$(answer xdo mousemove --window "$wid" $bar_x 385 click 1)"
-      m click "$(answer xdo mousemove --window "$wid" $editor click 1)"
+      m above "$(answer xdo mousemove --window "$wid" $bar_x $((knob - 24)) mousedown 1 mouseup 1)"
+      m below "$(answer xdo mousemove --window "$wid" $bar_x $((knob + 24)) mousedown 1 mouseup 1)"
+      m arrowup "$(answer xdo mousemove --window "$wid" $bar_x 40 mousedown 1 mouseup 1)"
+      m arrowdown "$(answer xdo mousemove --window "$wid" $bar_x 385 mousedown 1 mouseup 1)"
+      m click "$(answer xdo mousemove --window "$wid" $editor mousedown 1 mouseup 1)"
       m dragselect "$(answer xdo mousemove --window "$wid" $editor mousedown 1 \
         mousemove --window "$wid" 150 100 mousemove --window "$wid" 150 20 sleep 0.2 mouseup 1)"
       m taller "$(answer resize 300 500)"
@@ -279,7 +279,8 @@ for k in letter end top-end wider taller back; do
 done
 
 echo "moves and edits in the line, ms until two clipboard requests in a row are answered (median of 3),"
-echo "with the view dragged to a share of the line first; bound: 100 ms"
+echo "with the view dragged to a share of the line first; bound: within 100 ms of the same on a<b,"
+echo "which holds xdotool's own time and the 200 ms the drag-selection is held above the view"
 printf '%-40s %8s %8s %8s %8s %9s %6s\n' "" "10 %" "50 %" "90 %" "'a<b'" "worst/a<b" "bound"
 for k in pageup up3 letter-top pagedown down3 letter backspace delete wheelup wheeldown drag above below \
   arrowup arrowdown click dragselect taller back home end; do
@@ -312,7 +313,7 @@ for k in pageup up3 letter-top pagedown down3 letter backspace delete wheelup wh
   d=$(at $k 0 "$work/moves.tiny")
   awk -v l="$label" -v a="$a" -v b="$b" -v c="$c" -v d="$d" 'BEGIN {
     w = a; if (b > w) w = b; if (c > w) w = c
-    printf "%-40s %8.1f %8.1f %8.1f %8.1f %9.2f %6s\n", l, a, b, c, d, w / d, (w <= 100 ? "within" : "OVER") }'
+    printf "%-40s %8.1f %8.1f %8.1f %8.1f %9.2f %6s\n", l, a, b, c, d, w / d, (w <= d + 100 ? "within" : "OVER") }'
 done
 awk -v l="$held_line" -v t="$held_tiny" 'BEGIN {
   printf "a held wheel, 30 notches up 40 ms apart from 90 %%: %.1f ms from the last notch (a<b: %.1f ms); bound 1000 ms: %s\n",
