@@ -304,8 +304,8 @@ for k in pageup up3 letter-top pagedown down3 letter backspace delete wheelup wh
   dragselect) label="a drag-selection that scrolls up" ;;
   taller) label="resize to 300 x 500" ;;
   back) label="resize back to 300 x 400" ;;
-  home) label="Home (to the line's start)" ;;
-  end) label="End (to the line's end)" ;;
+  home) label="Home" ;;
+  end) label="End" ;;
   esac
   a=$(at $k 10 "$work/moves.line")
   b=$(at $k 50 "$work/moves.line")

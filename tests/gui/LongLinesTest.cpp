@@ -456,11 +456,14 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
   both("Ctrl+Shift+End", keys({"ctrl+shift+End"}), Cursor);
   both("a click back in the view", click(InEditor, 1));
   both("End of the line", keys({"End"}));
-  // FLTK's own editor leaves the cursor at the line's start a row above its
-  // view; the program's shows it on its top row.
-  both("Home of the line", keys({"Home"}), Cursor);
-  EXPECT_EQ(topRowStart(), 0);
-  both("a letter at the start", keys({"y"}), Cursor);
+  // Home goes to the line's start with FLTK 1.3 (to the row's with 1.4),
+  // where FLTK 1.3's own editor leaves the cursor a row above its view; the
+  // program's shows it on its top row.
+  both("Home", keys({"Home"}), Cursor);
+  if (editor->insert_position() == 0) {
+    EXPECT_EQ(topRowStart(), 0);
+  }
+  both("a letter after Home", keys({"y"}), Cursor);
 }
 
 } // namespace
