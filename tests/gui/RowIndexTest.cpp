@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "CachedWidthDriver.h"
+#include "RowDisplay.h"
 #include "RowIndex.h"
 #include "StoredText.h"
 
@@ -22,37 +23,8 @@
 
 namespace {
 
-// FLTK's display with its own row finder in reach, in the editor's font.
-class Display : public Fl_Text_Display {
-public:
-  explicit Display(Fl_Text_Buffer* text) : Fl_Text_Display(0, 0, 300, 16) {
-    textfont(FL_COURIER);
-    textsize(11);
-    buffer(text);
-    wrap_mode(WRAP_AT_PIXEL, RowWidth);
-  }
-  static constexpr int RowWidth = 265;
-
-  // Where every row starts, by the display's walk from one row to the next;
-  // a final line break, or a blank that wraps at the very end, is followed
-  // by an empty row.
-  std::vector<int> RowStarts() const {
-    const int length = buffer()->length();
-    std::vector<int> starts{0};
-    for (int row = 0; row < length;) {
-      int end = 0, next = 0;
-      find_line_end(row, true, &end, &next);
-      if (next >= length) {
-        if (end != next)
-          starts.push_back(length);
-        break;
-      }
-      starts.push_back(next);
-      row = next;
-    }
-    return starts;
-  }
-};
+// FLTK's rows at the editor's row width.
+constexpr int RowWidth = 265;
 
 std::string Repeat(const std::string& unit, std::size_t size) {
   std::string text;
@@ -74,7 +46,8 @@ protected:
   void SetUp() override {
     UseCachedWidths();
     window = std::make_unique<Fl_Window>(300, 400);
-    display = new Display(&text);
+    display = new RowDisplay(&text);
+    display->wrap_mode(Fl_Text_Display::WRAP_AT_PIXEL, RowWidth);
     window->end();
     window->show();
     Fl::check();
@@ -105,7 +78,7 @@ protected:
 
   Fl_Text_Buffer text;
   std::unique_ptr<Fl_Window> window;
-  Display* display = nullptr;
+  RowDisplay* display = nullptr;
 };
 
 // A place between characters, as the buffer's edits need.
@@ -132,7 +105,7 @@ TEST_F(RowIndexTest, EditsAnywhereKeepEveryRowWhereTheDisplayPutsIt) {
     SCOPED_TRACE(c.name);
     std::mt19937 random(7);
     text.text(c.text.c_str());
-    const WrapLayout layout = WrapLayout::Of(*display, Display::RowWidth);
+    const WrapLayout layout = WrapLayout::Of(*display, RowWidth);
     RowIndex rows;
     rows.Build(layout, TextPieces(StoredText(text)));
     ExpectRowsOfDisplay(rows, layout, random);
@@ -168,7 +141,7 @@ TEST_F(RowIndexTest, EditsAnywhereKeepEveryRowWhereTheDisplayPutsIt) {
 
 TEST_F(RowIndexTest, ChangesThatReachEitherEndOfTheTextLeaveNoRowBehind) {
   const std::string line = Repeat("int x = 1; ", 50'000);
-  const WrapLayout layout = WrapLayout::Of(*display, Display::RowWidth);
+  const WrapLayout layout = WrapLayout::Of(*display, RowWidth);
   std::mt19937 random(11);
   RowIndex rows;
   text.text("");
@@ -203,7 +176,7 @@ TEST_F(RowIndexTest, ChangesThatReachEitherEndOfTheTextLeaveNoRowBehind) {
 TEST_F(RowIndexTest, TheRowBeforeAChangeTakesInWhatNowFitsThere) {
   // Every row holds one word, with room for a few more characters.
   text.text(Repeat(std::string(30, 'w') + " ", 20'000).c_str());
-  const WrapLayout layout = WrapLayout::Of(*display, Display::RowWidth);
+  const WrapLayout layout = WrapLayout::Of(*display, RowWidth);
   RowIndex rows;
   rows.Build(layout, TextPieces(StoredText(text)));
   std::mt19937 random(3);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CachedWidthDriver.h"
+#include "RowDisplay.h"
 #include "RowIndex.h"
 #include "WrapLayout.h"
 
@@ -16,24 +17,6 @@
 #include <vector>
 
 namespace {
-
-// FLTK's display with its own row finder in reach, in the program's font.
-// It shows a single row: FLTK draws and measures a row by as many bytes as
-// each lead byte announces, and reads past the row where a broken one is
-// cut short by a blank that ends the row; the rows it finds are not drawn.
-class Display : public Fl_Text_Display {
-public:
-  explicit Display(Fl_Text_Buffer* text) : Fl_Text_Display(0, 0, 300, 16) {
-    textfont(FL_COURIER);
-    textsize(11);
-    buffer(text);
-  }
-  int NextRow(int start, int* end) const {
-    int next = 0;
-    find_line_end(start, true, end, &next);
-    return next;
-  }
-};
 
 std::string Repeat(const std::string& unit, std::size_t size) {
   std::string text;
@@ -80,7 +63,7 @@ protected:
   void SetUp() override {
     UseCachedWidths();
     window = std::make_unique<Fl_Window>(300, 400);
-    display = new Display(&text);
+    display = new RowDisplay(&text);
     window->end();
     window->show();
     Fl::check();
@@ -88,7 +71,7 @@ protected:
 
   Fl_Text_Buffer text;
   std::unique_ptr<Fl_Window> window;
-  Display* display = nullptr;
+  RowDisplay* display = nullptr;
 };
 
 TEST_F(WrapLayoutTest, RowsAreTheDisplaysOwnAtEveryWidthAndWhereverTheTextIsSplit) {
