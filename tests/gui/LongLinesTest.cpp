@@ -393,13 +393,23 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
   const WindowPoint barTop{bar->x() + bar->w() / 2, bar->y() + bar->w() + 4};
   const WindowPoint barArrowDown{bar->x() + bar->w() / 2, bar->y() + bar->h() - bar->w() / 2};
 
-  // Both views start at the top, then 40 % into the line, the cursor in view.
-  both("Ctrl+Home", keys({"ctrl+Home"}));
-  for (Fl_Text_Editor* e : {editor, static_cast<Fl_Text_Editor*>(fltk)}) {
-    e->insert_position(static_cast<int>(code.size() * 4 / 10));
-    e->show_insert_position();
-  }
-  both("the cursor shown 40 % in", keys({}));
+  // Both views at a share of the line: the cursor is put there and shown,
+  // where FLTK's own view may differ (its count of the rows between the
+  // cursor and its view is one short at some places, and leaves the cursor
+  // a row outside its view), then Page Up puts it on the top row of both.
+  // The moves that leave the two views apart start both anew.
+  auto startAt = [&](int percent) {
+    both("Ctrl+Home", keys({"ctrl+Home"}));
+    for (Fl_Text_Editor* e : {editor, static_cast<Fl_Text_Editor*>(fltk)}) {
+      e->insert_position(static_cast<int>(code.size() * static_cast<std::size_t>(percent) / 100));
+      e->show_insert_position();
+    }
+    both("the cursor shown a share into the line", keys({}), Cursor);
+    int x = 0, y = 0;
+    EXPECT_TRUE(editor->position_to_xy(editor->insert_position(), &x, &y));
+    both("Page Up there", keys({"Prior"}));
+  };
+  startAt(40);
   both("Page Up", keys({"Prior"}));
   both("Up from the top row", keys({"Up", "Up", "Up"}));
   both("Page Down", keys({"Next"}));
@@ -441,20 +451,8 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
       },
       ViewByRowNumber);
   both("a click in the view", click(InEditor, 1));
-  // Held above the view, a drag-selection scrolls up for as long as it is
-  // held, the timer's pace: no two editors scroll alike.
-  both(
-      "a drag-selection that scrolls up",
-      [](const std::string& id) {
-        RunOk({"xdotool",   "mousemove", "--window",  id,         "150", "200",
-               "mousedown", "1",         "mousemove", "--window", id,    "150",
-               "100",       "mousemove", "--window",  id,         "150", "20",
-               "sleep",     "0.3",       "mouseup",   "1"});
-      },
-      Rows);
-  both("a click in the view again", click(InEditor, 1));
   both("Ctrl+Shift+End", keys({"ctrl+shift+End"}), Cursor);
-  both("a click back in the view", click(InEditor, 1));
+  startAt(70);
   both("End of the line", keys({"End"}));
   // Home goes to the line's start with FLTK 1.3 (to the row's with 1.4),
   // where FLTK 1.3's own editor leaves the cursor a row above its view; the
@@ -464,6 +462,18 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
     EXPECT_EQ(topRowStart(), 0);
   }
   both("a letter after Home", keys({"y"}), Cursor);
+  startAt(60);
+  // Held above the view, a drag-selection scrolls up for as long as it is
+  // held, at the timer's pace: no two editors scroll alike.
+  both(
+      "a drag-selection that scrolls up",
+      [](const std::string& id) {
+        RunOk({"xdotool",   "mousemove", "--window",  id,         "150", "200",
+               "mousedown", "1",         "mousemove", "--window", id,    "150",
+               "100",       "mousemove", "--window",  id,         "150", "20",
+               "sleep",     "0.3",       "mouseup",   "1"});
+      },
+      Rows);
 }
 
 } // namespace
