@@ -39,6 +39,12 @@ CodeEditor::CodeEditor(int x, int y, int w, int h)
     remove_key_binding(key, FL_SHIFT);
     add_key_binding(key, FL_SHIFT, ShiftMoveKey);
   }
+  for (const int key : {FL_Home, FL_End}) {
+    remove_key_binding(key, 0);
+    add_key_binding(key, 0, HomeEndKey);
+    remove_key_binding(key, FL_SHIFT);
+    add_key_binding(key, FL_SHIFT, ShiftHomeEndKey);
+  }
 }
 
 CodeEditor::~CodeEditor() {
@@ -392,11 +398,56 @@ int CodeEditor::CtrlEnd(int, Fl_Text_Editor* editor) {
 // selection.
 int CodeEditor::CtrlShiftEnd(int key, Fl_Text_Editor* editor) {
   CtrlEnd(key, editor);
-  fl_text_drag_me(editor->insert_position(), editor);
-  if (char* selected = editor->buffer()->selection_text()) {
+  static_cast<CodeEditor*>(editor)->SelectToCursor();
+  return 1;
+}
+
+// What the Shift of FLTK's Shift+moves adds (Fl_Text_Editor::kf_shift_move()):
+// the selection from where the cursor was to where it is, which goes to the
+// primary selection.
+void CodeEditor::SelectToCursor() {
+  fl_text_drag_me(insert_position(), this);
+  if (char* selected = buffer()->selection_text()) {
     Fl::copy(selected, static_cast<int>(std::strlen(selected)), 0);
     std::free(selected);
   }
+}
+
+int CodeEditor::HomeEndKey(int key, Fl_Text_Editor* editor) {
+  return static_cast<CodeEditor*>(editor)->GoHomeOrEnd(key, false);
+}
+
+int CodeEditor::ShiftHomeEndKey(int key, Fl_Text_Editor* editor) {
+  return static_cast<CodeEditor*>(editor)->GoHomeOrEnd(key, true);
+}
+
+// What FLTK's Home and End do (Fl_Text_Editor::kf_move()), with the ends
+// found without a walk: FLTK 1.3 goes to the ends of the line, which it finds
+// a character at a time, and FLTK 1.4 to the ends of the row, which it finds
+// by walking the line from its start (FltkGeneration.h).
+int CodeEditor::GoHomeOrEnd(int key, bool select) {
+  if (!Indexed())
+    return select ? kf_shift_move(key, this) : kf_move(key, this);
+  if (!buffer()->selected())
+    dragPos = insert_position();
+  buffer()->unselect();
+  Fl::copy("", 0, 0);
+  const int cursor = insert_position();
+  const TextPieces text(StoredText(*buffer()));
+  int to = 0;
+  if (FltkHomeAndEndKeepToTheRow) {
+    const int rowStart = RowOf(cursor).start;
+    to = key == FL_Home ? rowStart : line_end(rowStart, true);
+  } else if (key == FL_Home) {
+    to = text.FindBackward('\n', 0, cursor) + 1;
+  } else {
+    const int lineBreak = text.Find('\n', cursor);
+    to = lineBreak < 0 ? text.size() : lineBreak;
+  }
+  insert_position(to);
+  show_insert_position();
+  if (select)
+    SelectToCursor();
   return 1;
 }
 

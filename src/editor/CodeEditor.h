@@ -78,6 +78,10 @@ private:
 
   static int CtrlEnd(int key, Fl_Text_Editor* editor);
   static int CtrlShiftEnd(int key, Fl_Text_Editor* editor);
+  static int HomeEndKey(int key, Fl_Text_Editor* editor);
+  static int ShiftHomeEndKey(int key, Fl_Text_Editor* editor);
+  int GoHomeOrEnd(int key, bool select);
+  void SelectToCursor();
   static int MoveKey(int key, Fl_Text_Editor* editor);
   static int ShiftMoveKey(int key, Fl_Text_Editor* editor);
   int MoveThroughRows(int key, Key_Func fltkMove);

@@ -25,6 +25,9 @@
 // with a copy of what it removed, until the buffer is given a new text()
 // (see CodeBuffer.h).
 //
+// Home and End: FLTK 1.3 goes to the ends of the text's line, FLTK 1.4 to
+// the ends of the wrapped row (Fl_Text_Editor::kf_move()).
+//
 // Measuring: FLTK 1.3 publishes its Xlib drawing driver, from which the
 // editor derives a cache of character widths (CachedWidthDriver.h); FLTK 1.4
 // keeps that driver to itself.
@@ -35,3 +38,4 @@
 #endif
 
 constexpr int FltkFitSlack = EDITOR_ON_FLTK_1_4 ? 1 : 0;
+constexpr bool FltkHomeAndEndKeepToTheRow = EDITOR_ON_FLTK_1_4;

@@ -453,6 +453,9 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
   both("a click in the view", click(InEditor, 1));
   both("Ctrl+Shift+End", keys({"ctrl+shift+End"}), Cursor);
   startAt(70);
+  both("Shift+End", keys({"shift+End"}), Cursor);
+  both("Shift+Home", keys({"shift+Home"}), Cursor);
+  startAt(50);
   both("End of the line", keys({"End"}));
   // Home goes to the line's start with FLTK 1.3 (to the row's with 1.4),
   // where FLTK 1.3's own editor leaves the cursor a row above its view; the
