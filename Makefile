@@ -30,7 +30,7 @@ package:
 
 # The whole suite against the system's FLTK; then, for each release in
 # FLTK_VERSIONS (none unless told; .ci/run names 1.3.11 and 1.4.5), the X11
-# window and peer tests against that FLTK (test-fltk).
+# window, peer and sanitizer tests against that FLTK (test-fltk).
 FLTK_VERSIONS ?=
 test: test-deps
 	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
@@ -39,12 +39,10 @@ test: test-deps
 	for version in $(FLTK_VERSIONS); do $(MAKE) test-fltk FLTK=$$version || exit 1; done
 
 # The tests in FLTK_TEST_DIRS against FLTK $(FLTK) (1.3.11 or 1.4.5), built
-# from its vendored archive once in a build tree of its own. The sanitizer run
-# (tests/sanitizers) is left out unless named: it takes a quarter of an hour
-# a release on two cores.
+# from its vendored archive once in a build tree of its own.
 FLTK ?= 1.4.5
 FLTK_BUILD = $(BUILD)-fltk-$(FLTK)
-FLTK_TEST_DIRS ?= tests/gui tests/peers
+FLTK_TEST_DIRS ?= tests/gui tests/peers tests/sanitizers
 test-fltk: test-deps
 	cmake -S . -B $(FLTK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
 	  -DREQUIRE_TESTS=ON -DFLTK_FROM_SOURCE=$(FLTK)

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Start-up of vornfltk.exe under Wine against a bare FLTK 1.3.9 window built
+# Start-up of vornfltk.exe under Wine against a bare FLTK window built
 # the same way (MinGW-w64, static, the same FLTK): the time from starting the
 # program to its window being mapped, the median of RUNS alternating starts
 # each, and the ratio of the two. Wine's own server and desktop stay up

@@ -6,16 +6,25 @@ include(ExternalProject)
 
 include(${CMAKE_CURRENT_LIST_DIR}/FltkRelease.cmake)
 set(FLTK_VERSION ${FLTK_WINDOWS_VERSION})
-set(default_archive
-    "${CMAKE_SOURCE_DIR}/../shared/vendor/fltk-release-${FLTK_WINDOWS_VERSION}.tar.gz")
+set(vendor_dir "${CMAKE_SOURCE_DIR}/../shared/vendor")
+set(default_archive "${vendor_dir}/fltk-release-${FLTK_WINDOWS_VERSION}.tar.gz")
 if(NOT EXISTS "${default_archive}")
   set(default_archive "")
 endif()
 set(FLTK_ARCHIVE "${default_archive}"
     CACHE FILEPATH
     "FLTK ${FLTK_WINDOWS_VERSION} source archive (.tar.gz); empty downloads the release's archive")
+# A tree configured before the release changed still names the earlier
+# release's vendored archive, which the hash check would refuse: the vendored
+# archive follows the release.
+get_filename_component(archive_dir "${FLTK_ARCHIVE}" DIRECTORY)
+if(archive_dir STREQUAL vendor_dir AND NOT FLTK_ARCHIVE STREQUAL default_archive)
+  set_property(CACHE FLTK_ARCHIVE PROPERTY VALUE "${default_archive}")
+endif()
 
-set(FLTK_PREFIX ${CMAKE_BINARY_DIR}/fltk)
+# A tree of its own for each release: a tree built from another release's
+# sources would take its objects, newer than the archive's files, as up to date.
+set(FLTK_PREFIX ${CMAKE_BINARY_DIR}/fltk-${FLTK_WINDOWS_VERSION})
 set(FLTK_ROOT ${FLTK_PREFIX}/install)
 set(FLTK_STATIC_LIBS fltk_images fltk_png fltk_jpeg fltk_z fltk)
 set(byproducts "")

@@ -258,7 +258,10 @@ TEST(WineApp, EditorDrawsAVeryLongLine) {
     WineApp app;
     app.PasteCode(line);
     app.Keys({"ctrl+End", "z", "z", "Left", "Left"});
-    EXPECT_GT(DarkPixelsOfFirstTextRow(std::stoul(app.xid)), 20);
+    // Wine draws the row after the keys have arrived, later on a busy machine.
+    int dark = 0;
+    WaitUntil([&] { return (dark = DarkPixelsOfFirstTextRow(std::stoul(app.xid))) > 20; }, 10);
+    EXPECT_GT(dark, 20);
     EXPECT_EQ(app.EditorText(), line + "zz");
     EXPECT_EQ(app.Close(), 0);
   }

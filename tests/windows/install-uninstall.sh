@@ -3,7 +3,8 @@
 # licence and a README. Under Wine: the installer, run silently, puts the
 # program, a Start-menu entry and a registered uninstaller in place; the
 # installed program starts and closes with status 0; the silent uninstall
-# then leaves no file of its own behind.
+# then leaves no file of its own behind, and nothing of its own in the files
+# the toolkit shares with other programs.
 set -eu
 build=$1 version=$2 prefix=$3
 fail() { echo "FAIL: $*"; exit 1; }
@@ -56,7 +57,29 @@ wineserver -w
 [ ! -e "$dir" ] || fail "the uninstall left $(find "$dir" | tr '\n' ' ')"
 [ ! -e "$link" ] || fail "the uninstall left the Start-menu entry"
 if wine reg query "$key" >/dev/null 2>&1; then fail "the uninstaller is still registered"; fi
+# FLTK 1.3 keeps the options that every FLTK program shares (fluid's Global
+# FLTK Settings edit them) in fltk.org/fltk.prefs in the machine's and the
+# user's application data, and writes both the first time a widget asks for an
+# option: Fl::option (FLTK's src/Fl.cxx) opens their "options" group, which
+# marks the file changed, and Fl_Preferences (src/Fl_Preferences.cxx) writes
+# it back. They are the toolkit's, shared by every FLTK program, so no
+# uninstaller removes them; what the program leaves in them is nothing but
+# that empty group.
+toolkit_prefs() {
+  case $1 in
+  "$drive/ProgramData/fltk.org/fltk.prefs" | "$drive"/users/*/AppData/Roaming/fltk.org/fltk.prefs)
+    return 0 ;;
+  esac
+  return 1
+}
+printf '; FLTK preferences file format 1.0\n; vendor: fltk.org\n; application: fltk\n\n[.]\n\n\n[./options]\n\n' \
+  >"$work/toolkit-prefs"
 files >"$work/after"
-left=$(comm -13 "$work/before" "$work/after")
+left=$(comm -13 "$work/before" "$work/after" |
+  while IFS= read -r f; do toolkit_prefs "$f" || echo "$f"; done)
 [ -z "$left" ] || fail "the install left behind: $left"
+while IFS= read -r f; do
+  ! toolkit_prefs "$f" || cmp -s "$f" "$work/toolkit-prefs" ||
+    fail "FLTK's shared options hold more than FLTK's own group: $f: $(cat "$f")"
+done <"$work/after"
 echo "zip, install, start, uninstall: OK"
