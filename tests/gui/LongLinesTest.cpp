@@ -15,6 +15,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Scrollbar.H>
+#include <FL/Fl_Slider.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Valuator.H>
@@ -55,6 +56,21 @@ int RowsWithText(Fl_Text_Editor* editor) {
     row = next;
   }
   return rows;
+}
+
+// The middle of a vertical scrollbar's knob, where FLTK draws it
+// (Fl_Scrollbar::draw() and Fl_Slider::draw() in FLTK's src/): between the
+// two arrows, as long as its share of the trough but no shorter than half
+// the bar's width and one pixel. A press beside it would page instead, again
+// and again while held.
+int KnobMiddle(const Fl_Slider& bar) {
+  const int y = bar.y() + Fl::box_dy(bar.box());
+  const int w = bar.w() - Fl::box_dw(bar.box()), h = bar.h() - Fl::box_dh(bar.box());
+  const int trough = h - 2 * w;
+  const double range = bar.maximum() - bar.minimum();
+  const double at = std::clamp(range != 0 ? (bar.value() - bar.minimum()) / range : 0.5, 0.0, 1.0);
+  const int knob = std::max(static_cast<int>(bar.slider_size() * trough + .5), w / 2 + 1);
+  return y + w + static_cast<int>(at * (trough - knob) + .5) + knob / 2;
 }
 
 class LongLinesTest : public WindowTest {
@@ -421,35 +437,22 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
   both("a notch down", click(InEditor, 5), ViewByRowNumber);
   both("a click above the scrollbar's knob", click(barTop, 1), ViewByRowNumber);
   both("the scrollbar's arrow down", click(barArrowDown, 1), ViewByRowNumber);
+  const int beforeDrag = topRowStart();
   both(
       "dragging the scrollbar's knob",
       [&](const std::string& id) {
-        const double at = (bar->value() - bar->minimum()) / (bar->maximum() - bar->minimum());
-        const int knob =
-            bar->y() + bar->w() + static_cast<int>(at * (bar->h() - 3 * bar->w())) + bar->w() / 2;
+        const int knob = KnobMiddle(*static_cast<const Fl_Slider*>(bar));
         const std::string x = std::to_string(bar->x() + bar->w() / 2);
-        RunOk({"xdotool",
-               "mousemove",
-               "--window",
-               id,
-               x,
-               std::to_string(knob),
-               "mousedown",
-               "1",
-               "mousemove",
-               "--window",
-               id,
-               x,
-               std::to_string(knob + 30),
-               "mousemove",
-               "--window",
-               id,
-               x,
-               std::to_string(knob + 60),
-               "mouseup",
-               "1"});
+        const std::string y = std::to_string(knob);
+        RunOk({"xdotool", "mousemove", "--window", id, x, y, "mousedown", "1", "sleep", "0.1"});
+        for (int down : {10, 30, 60}) {
+          RunOk({"xdotool", "mousemove", "--window", id, x, std::to_string(knob + down), "sleep",
+                 "0.1"});
+        }
+        RunOk({"xdotool", "mouseup", "1"});
       },
       ViewByRowNumber);
+  EXPECT_GT(topRowStart(), beforeDrag);
   both("a click in the view", click(InEditor, 1));
   both("Ctrl+Shift+End", keys({"ctrl+shift+End"}), Cursor);
   startAt(70);
