@@ -333,16 +333,23 @@ int Answer(pid_t pid, const std::string& window, const std::vector<std::string>&
   return 0;
 }
 
+// Runs xdotool's `command` (key or click) with `what` `count` times, 40 ms
+// apart, as a held key repeats or a held wheel turns, and returns when the
+// last one went.
+Clock::time_point Repeat(const std::string& command, int count, const std::string& what) {
+  constexpr int RepeatMs = 40;
+  const pid_t sender = Spawn({"xdotool", command, "--delay", std::to_string(RepeatMs), "--repeat",
+                              std::to_string(count), what});
+  if (WaitFor(sender) != 0)
+    Fail("xdotool failed");
+  // xdotool waits the delay once more after the last one.
+  return Clock::now() - std::chrono::milliseconds(RepeatMs);
+}
+
 int Held(pid_t pid, int notches, const std::string& button) {
   ClipboardProbe probe;
   WaitUntilIdle(pid);
-  constexpr int RepeatMs = 40;
-  const pid_t sender = Spawn({"xdotool", "click", "--delay", std::to_string(RepeatMs), "--repeat",
-                              std::to_string(notches), button});
-  if (WaitFor(sender) != 0)
-    Fail("xdotool failed");
-  // xdotool waits the delay once more after the last notch.
-  const Clock::time_point last = Clock::now() - std::chrono::milliseconds(RepeatMs);
+  const Clock::time_point last = Repeat("click", notches, button);
   if (!probe.Answered() || !probe.Answered())
     Fail("the program never answered");
   std::printf("%.1f\n", MillisecondsSince(last));
@@ -352,14 +359,8 @@ int Held(pid_t pid, int notches, const std::string& button) {
 int Presses(pid_t pid, int count, const std::string& expectedFile) {
   ClipboardProbe probe;
   WaitUntilIdle(pid);
-  constexpr int RepeatMs = 40;
   const std::string n = std::to_string(count);
-  const pid_t sender =
-      Spawn({"xdotool", "key", "--delay", std::to_string(RepeatMs), "--repeat", n, "alt+c"});
-  if (WaitFor(sender) != 0)
-    Fail("xdotool failed");
-  // xdotool waits the delay once more after the last press.
-  const Clock::time_point last = Clock::now() - std::chrono::milliseconds(RepeatMs);
+  const Clock::time_point last = Repeat("key", count, "alt+c");
   constexpr double LimitMs = 120000;
   if (!probe.Answered(LimitMs) || !probe.Answered(LimitMs)) {
     std::printf("more than %.0f\n", LimitMs);

@@ -24,6 +24,17 @@ constexpr int NoCursorHint = -1;
 // area in Fl_Text_Display::resize() (FLTK 1.3) and recalc_display() (1.4).
 constexpr int TextMargins = 3 + 3;
 
+// The start of the line that holds `from` and the end (before its line
+// break) of the line that holds `to`, found with memchr, where the buffer's
+// own line_start() and line_end() look at one character at a time.
+struct Lines {
+  int start, end;
+};
+Lines LinesAround(const TextPieces& text, int from, int to) {
+  const int lineBreak = text.Find('\n', to);
+  return {text.FindBackward('\n', 0, from) + 1, lineBreak < 0 ? text.size() : lineBreak};
+}
+
 } // namespace
 
 CodeEditor::CodeEditor(int x, int y, int w, int h)
@@ -146,17 +157,14 @@ void CodeEditor::BufferModified(int pos, int inserted, int deleted, int restyled
 bool CodeEditor::LinesAreLongAfter(int pos, int inserted, int deleted) const {
   const Fl_Text_Buffer& text = *buffer();
   // Only the lines around the change can have grown.
+  const Lines changed = LinesAround(TextPieces(StoredText(text)), pos, pos + inserted);
   if (!wrapping)
-    return HasLongLine(text, text.line_start(pos), text.line_end(pos + inserted));
+    return HasLongLine(text, changed.start, changed.end);
   if (deleted == 0)
     return true;
   // Every byte of a line is a column or more, so a line of more bytes than
   // the limit is long, whatever it holds.
-  const TextPieces now(StoredText(text));
-  const int start = now.FindBackward('\n', 0, pos) + 1;
-  const int lineBreak = now.Find('\n', pos + inserted);
-  const int end = lineBreak < 0 ? now.size() : lineBreak;
-  return end - start > LongLineColumns || HasLongLine(text, 0, text.length());
+  return changed.end - changed.start > LongLineColumns || HasLongLine(text, 0, text.length());
 }
 
 // Wraps the text as FLTK's wrap_mode() does, and shows a change the view
@@ -167,7 +175,7 @@ void CodeEditor::StartWrapping(int pos, int inserted, int deleted) {
   int first = mFirstChar;
   if (first > pos)
     first = first >= pos + deleted ? first + delta : pos;
-  first = buffer()->line_start(first);
+  first = LinesAround(TextPieces(StoredText(*buffer())), first, first).start;
   MoveCursorThroughChange(pos, deleted, delta);
 
   wrapping = true;
@@ -284,8 +292,8 @@ void CodeEditor::LayOut(const Geometry& from, const Geometry& to) {
     return;
   }
   int cursorX = 0, cursorY = 0;
-  const bool cursorShown = position_to_xy(insert_position(), &cursorX, &cursorY);
-  const bool showCursor = display_insert_position_hint || (!(from == to) && cursorShown);
+  const bool showCursor = display_insert_position_hint ||
+                          (!(from == to) && position_to_xy(insert_position(), &cursorX, &cursorY));
   const int top = mTopLineNumHint - 1;
   const bool asked = mTopLineNumHint != mTopLineNum;
   mFirstChar = 0;
@@ -303,10 +311,9 @@ void CodeEditor::LayOut(const Geometry& from, const Geometry& to) {
 // it follows the cursor as display_insert() does; and it is scrolled across
 // no further than its longest row.
 void CodeEditor::Place(int top, bool asked, bool showCursor) {
-  const int rowsShown = mNVisibleLines;
   if (asked)
-    top = std::min(top, mNBufferLines + 2 - rowsShown);
-  if (mNBufferLines + FltkFitSlack < rowsShown)
+    top = ScrollableTop(top);
+  if (mNBufferLines + FltkFitSlack < mNVisibleLines)
     top = 0;
   SetTop(std::max(top, 0));
   FillView();
@@ -320,6 +327,12 @@ void CodeEditor::Place(int top, bool asked, bool showCursor) {
   update_v_scrollbar();
   update_h_scrollbar();
   damage(FL_DAMAGE_EXPOSE);
+}
+
+// The top row nearest `top` that FLTK's scroll_() allows: the last rows of
+// the text fill the view but for its last two rows.
+int CodeEditor::ScrollableTop(int top) const {
+  return std::max(std::min(top, mNBufferLines + 2 - mNVisibleLines), 0);
 }
 
 void CodeEditor::SetTop(int top) {
@@ -359,7 +372,7 @@ void CodeEditor::ShowCursorRow() {
       newTop = top + RowOf(cursor).number - RowOf(from).number;
     }
   }
-  newTop = std::max(std::min(newTop, mNBufferLines + 2 - rowsShown), 0);
+  newTop = ScrollableTop(newTop);
   if (newTop != top)
     SetTop(newTop);
   int x = 0, y = 0;
@@ -383,29 +396,31 @@ void CodeEditor::ScrollAcross(int offset) {
 // What FLTK's Ctrl+End does, but the view reaches the end through the
 // index instead of counting every row of the text from its start.
 int CodeEditor::CtrlEnd(int, Fl_Text_Editor* editor) {
-  CodeEditor* self = static_cast<CodeEditor*>(editor);
-  if (!self->buffer()->selected())
-    self->dragPos = self->insert_position();
-  self->buffer()->unselect();
-  Fl::copy("", 0, 0);
-  self->insert_position(self->buffer()->length());
-  self->show_insert_position();
+  static_cast<CodeEditor*>(editor)->MoveCursorTo(editor->buffer()->length(), false);
   return 1;
 }
 
-// What FLTK's Ctrl+Shift+End does (Fl_Text_Editor::kf_c_s_move()): Ctrl+End,
-// then the selection from where the cursor was, which goes to the primary
+// What FLTK's Ctrl+Shift+End does (Fl_Text_Editor::kf_c_s_move()): Ctrl+End
+// that selects from where the cursor was.
+int CodeEditor::CtrlShiftEnd(int, Fl_Text_Editor* editor) {
+  static_cast<CodeEditor*>(editor)->MoveCursorTo(editor->buffer()->length(), true);
+  return 1;
+}
+
+// A move of the cursor as FLTK's key functions make one (kf_move(),
+// kf_shift_move() and kf_ctrl_move() in src/Fl_Text_Editor.cxx): a selection
+// starts where the cursor was, and a move without Shift ends it; the view
+// shows the cursor; and a Shift move's selection goes to the primary
 // selection.
-int CodeEditor::CtrlShiftEnd(int key, Fl_Text_Editor* editor) {
-  CtrlEnd(key, editor);
-  static_cast<CodeEditor*>(editor)->SelectToCursor();
-  return 1;
-}
-
-// What the Shift of FLTK's Shift+moves adds (Fl_Text_Editor::kf_shift_move()):
-// the selection from where the cursor was to where it is, which goes to the
-// primary selection.
-void CodeEditor::SelectToCursor() {
+void CodeEditor::MoveCursorTo(int pos, bool select) {
+  if (!buffer()->selected())
+    dragPos = insert_position();
+  buffer()->unselect();
+  Fl::copy("", 0, 0);
+  insert_position(pos);
+  show_insert_position();
+  if (!select)
+    return;
   fl_text_drag_me(insert_position(), this);
   if (char* selected = buffer()->selection_text()) {
     Fl::copy(selected, static_cast<int>(std::strlen(selected)), 0);
@@ -428,26 +443,16 @@ int CodeEditor::ShiftHomeEndKey(int key, Fl_Text_Editor* editor) {
 int CodeEditor::GoHomeOrEnd(int key, bool select) {
   if (!Indexed())
     return select ? kf_shift_move(key, this) : kf_move(key, this);
-  if (!buffer()->selected())
-    dragPos = insert_position();
-  buffer()->unselect();
-  Fl::copy("", 0, 0);
   const int cursor = insert_position();
-  const TextPieces text(StoredText(*buffer()));
   int to = 0;
   if (FltkHomeAndEndKeepToTheRow) {
     const int rowStart = RowOf(cursor).start;
     to = key == FL_Home ? rowStart : line_end(rowStart, true);
-  } else if (key == FL_Home) {
-    to = text.FindBackward('\n', 0, cursor) + 1;
   } else {
-    const int lineBreak = text.Find('\n', cursor);
-    to = lineBreak < 0 ? text.size() : lineBreak;
+    const Lines line = LinesAround(TextPieces(StoredText(*buffer())), cursor, cursor);
+    to = key == FL_Home ? line.start : line.end;
   }
-  insert_position(to);
-  show_insert_position();
-  if (select)
-    SelectToCursor();
+  MoveCursorTo(to, select);
   return 1;
 }
 

@@ -71,6 +71,7 @@ private:
 
   RowIndex::Row RowOf(int pos) const;
   void Place(int top, bool asked, bool showCursor);
+  int ScrollableTop(int top) const;
   void SetTop(int top);
   void FillView();
   void ShowCursorRow();
@@ -81,7 +82,7 @@ private:
   static int HomeEndKey(int key, Fl_Text_Editor* editor);
   static int ShiftHomeEndKey(int key, Fl_Text_Editor* editor);
   int GoHomeOrEnd(int key, bool select);
-  void SelectToCursor();
+  void MoveCursorTo(int pos, bool select);
   static int MoveKey(int key, Fl_Text_Editor* editor);
   static int ShiftMoveKey(int key, Fl_Text_Editor* editor);
   int MoveThroughRows(int key, Key_Func fltkMove);
