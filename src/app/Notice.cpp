@@ -1,5 +1,8 @@
 #include "Notice.h"
 
+#include "AppIcon.h"
+#include "NoticeWindow.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Double_Window.H>
@@ -41,6 +44,7 @@ void Build() {
   window->end();
   // Above the main window, as its own, without taking the events from it.
   window->set_non_modal();
+  SetAppIcon(window);
 }
 
 } // namespace
@@ -67,7 +71,7 @@ void Notice::Show(const std::string& text) {
                    height);
   else
     window->size(Width, height);
-  window->show();
+  ShowNoticeWindow(window, owner);
   window->redraw();
 }
 
