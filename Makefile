@@ -43,7 +43,8 @@ test: test-deps
 FLTK ?= 1.4.5
 FLTK_BUILD = $(BUILD)-fltk-$(FLTK)
 FLTK_TEST_DIRS ?= tests/gui tests/peers tests/sanitizers
-test-fltk: test-deps
+test-fltk:
+	sh scripts/install-deps.sh run test fltk-source
 	cmake -S . -B $(FLTK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
 	  -DREQUIRE_TESTS=ON -DFLTK_FROM_SOURCE=$(FLTK)
 	cmake --build $(FLTK_BUILD) -j $(JOBS) --target fltk_x11
@@ -75,7 +76,8 @@ fuzz: test-deps
 # (from its vendored archive) instead of the system's.
 BENCH_FLTK ?=
 BENCH_BUILD ?= build-bench$(if $(BENCH_FLTK),-fltk-$(BENCH_FLTK))
-bench: test-deps
+bench:
+	sh scripts/install-deps.sh run test $(if $(BENCH_FLTK),fltk-source)
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" \
 	  -DBUILD_TESTING=OFF -DBUILD_BENCHMARKS=ON -DREQUIRE_TESTS=ON \
 	  $(if $(BENCH_FLTK),-DFLTK_FROM_SOURCE=$(BENCH_FLTK))

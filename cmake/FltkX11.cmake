@@ -1,7 +1,7 @@
 # FLTK for the X11 program: an installed FLTK 1.3 or 1.4 (the system's, or one
 # given with -DCMAKE_PREFIX_PATH=<its prefix>), or, with -DFLTK_FROM_SOURCE=<release>,
-# one of the vendored releases built once in this build tree: X11 only, shared
-# libraries, Xft, no OpenGL, no Wayland. Provides the targets fltk_core and
+# one of the vendored releases built once in this build tree: 1.3 for X11 only
+# with Xft, 1.4 as distributions build it (FetchFltk.cmake). Provides the targets fltk_core and
 # fltk_images, FLTK_VERSION, and the paths the sanitized test build is given
 # (FLTK_INCLUDE_DIR, FLTK_LIBRARY, FLTK_IMAGES_LIBRARY).
 include(${CMAKE_CURRENT_LIST_DIR}/FltkRelease.cmake)
@@ -31,10 +31,8 @@ if(FLTK_FROM_SOURCE)
                 -DOPTION_CAIRO=OFF -DOPTION_BUILD_HTML_DOCUMENTATION=OFF
                 -DOPTION_BUILD_PDF_DOCUMENTATION=OFF)
   else()
-    set(options -DFLTK_BUILD_SHARED_LIBS=ON -DFLTK_BUILD_GL=OFF -DFLTK_USE_XFT=ON
-                -DFLTK_USE_PANGO=OFF -DFLTK_BACKEND_X11=ON -DFLTK_BACKEND_WAYLAND=OFF
-                -DFLTK_BUILD_FLUID=OFF -DFLTK_BUILD_FLTK_OPTIONS=OFF -DFLTK_BUILD_HTML_DOCS=OFF
-                -DFLTK_BUILD_PDF_DOCS=OFF)
+    include(${CMAKE_CURRENT_LIST_DIR}/FetchFltk.cmake)
+    fltk_1_4_options(options)
   endif()
   set(FLTK_INCLUDE_DIR ${root}/include)
   set(FLTK_LIBRARY ${root}/lib/libfltk.so)

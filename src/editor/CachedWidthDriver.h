@@ -13,7 +13,8 @@
 // Installs the driver as the display's, once; call before anything is drawn
 // or measured. Does nothing on Windows, which does not draw through Xft, nor
 // with FLTK 1.4, which has no driver to derive it from: there the editor
-// measures through Xft as it is.
+// measures through the driver as it is (Xft, or Pango, which keeps each
+// character's width itself).
 #if defined(_WIN32) || EDITOR_ON_FLTK_1_4
 inline void UseCachedWidths() {}
 #else

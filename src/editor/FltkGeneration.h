@@ -31,6 +31,21 @@
 // Measuring: FLTK 1.3 publishes its Xlib drawing driver, from which the
 // editor derives a cache of character widths (CachedWidthDriver.h); FLTK 1.4
 // keeps that driver to itself.
+//
+// How a character is measured: both generations ask the drawing driver for
+// the width of as many bytes as the character's lead byte announces
+// (Fl_Text_Display::measure_proportional_character()). The Xlib driver with
+// Xft measures those bytes as a string, each broken byte a character of its
+// own. FLTK 1.4's drivers that draw text through Pango (the Cairo driver of
+// the Wayland and X11 backends, Fl_Cairo_Graphics_Driver::width(), and the
+// Xlib driver built with Pango) measure exactly that many bytes as the one
+// character fl_utf8decode() reads there, so a broken sequence is as wide as
+// its lead byte alone, even where the text ends before the bytes it
+// announces. Pango also draws most control characters as a box of hex
+// digits, wider than the other characters of a fixed-width font, and a
+// carriage return as nothing. Which of the two ways a driver measures is
+// told apart at run time by measuring two bytes that 0xC3 announces
+// (WrapLayout.cpp).
 #if FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION >= 4
 #define EDITOR_ON_FLTK_1_4 1
 #else

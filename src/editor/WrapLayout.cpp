@@ -138,6 +138,13 @@ WrapLayout::WrapLayout(int rowWidth, Fl_Font font, Fl_Fontsize size, int tabWidt
   for (int c = ' '; same && c <= '~'; ++c)
     same = ascii[c] == width;
   plainWidth = same ? width : 0;
+  // Two bytes that C3 announces, not one character: a driver that measures
+  // them as the one character there measures each character so (see
+  // FltkGeneration.h).
+  const double announced = fl_width("\xC3"
+                                    "a",
+                                    2);
+  oneCharacter = announced == fl_width(0xC3u) && announced != fl_width("\xC3", 1) + ascii['a'];
 }
 
 WrapLayout WrapLayout::Of(const Fl_Text_Display& display, int rowWidth) {
@@ -154,12 +161,16 @@ double WrapLayout::Measure(const TextPieces& text, int pos, int x) const {
   // The toolkit measures as many bytes as the lead byte announces, valid or
   // not (up to six); a character never spans the editor's gap, but a broken one
   // can end the text.
-  char bytes[6];
-  const int n = std::max(1, std::min(fl_utf8len1(static_cast<char>(c)), text.size() - pos));
+  char bytes[6] = {};
+  const int announced = fl_utf8len1(static_cast<char>(c));
+  const int n = std::max(1, std::min(announced, text.size() - pos));
   for (int i = 0; i < n; ++i)
     bytes[i] = static_cast<char>(text.At(pos + i));
   fl_font(font, size);
-  return fl_width(bytes, n);
+  // A driver that measures the one character the announced bytes begin is
+  // given all of them, as the toolkit gives them; past the text's end they
+  // are zeros, which end a broken character there at its lead byte.
+  return fl_width(bytes, oneCharacter ? announced : n);
 }
 
 int WrapLayout::Break(const TextPieces& text, int start, int overflow, int* end) const {

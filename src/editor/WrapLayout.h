@@ -73,4 +73,7 @@ private:
   // The width of every printable ASCII character, or 0 where they differ or
   // are not whole pixels.
   double plainWidth = 0;
+  // Whether the drawing driver measures the bytes a lead byte announces as
+  // the one character they begin (FltkGeneration.h).
+  bool oneCharacter = false;
 };

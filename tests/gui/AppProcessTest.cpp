@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -164,6 +165,21 @@ void LimitAddressSpace(pid_t pid, std::size_t headroom) {
          "--as=" + std::to_string(MappedBytes(pid) + headroom) + ":unlimited"});
 }
 
+// Keeps the programs started while it lives to one malloc arena. glibc gives
+// each thread that allocates an arena of its own, with 64 MiB of address
+// space reserved at once, which any thread's allocations may later fill
+// without mapping more: a program whose libraries ran threads as it started
+// (the font loading of Pango, which FLTK 1.4 draws text with where it is
+// built as distributions build it) has that much room beyond any limit set
+// on what it has mapped.
+class OneMallocArena {
+public:
+  OneMallocArena() { setenv("GLIBC_TUNABLES", "glibc.malloc.arena_max=1", 1); }
+  ~OneMallocArena() { unsetenv("GLIBC_TUNABLES"); }
+  OneMallocArena(const OneMallocArena&) = delete;
+  OneMallocArena& operator=(const OneMallocArena&) = delete;
+};
+
 // Expects one message and the program still running, answers the message as
 // a user would, lifts the memory limit and gives the main window the focus.
 void ExpectMessageThenLiftLimit(const App& app) {
@@ -205,6 +221,7 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
 #endif
+  const OneMallocArena oneArena;
   App app;
   const pid_t pid = app.pid;
   const std::string window = app.xid;
@@ -246,6 +263,7 @@ TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
 #endif
+  const OneMallocArena oneArena;
   std::string pasted;
   while (pasted.size() < 50'000'000)
     pasted += std::string(79, 'p') + "\n";
@@ -277,6 +295,7 @@ TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
 #endif
+  const OneMallocArena oneArena;
   struct Case {
     const char* name;
     std::string key;

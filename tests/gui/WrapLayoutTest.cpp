@@ -34,6 +34,19 @@ struct Case {
   bool oneWidth = true;
 };
 
+// Whether every character of an ASCII text but its line breaks and tabs is as
+// wide as "x" in the current font: Xft draws a control character as wide as
+// any other, Pango draws most as a wider box of hex digits and a carriage
+// return as nothing.
+bool AllAsWideAsX(const std::string& text) {
+  const double x = fl_width("x", 1);
+  for (const char c : text) {
+    if (c != '\n' && c != '\t' && fl_width(&c, 1) != x)
+      return false;
+  }
+  return true;
+}
+
 std::vector<Case> Cases() {
   return {
       {"code with blanks", Repeat("if (a < b && c > d) x = y / 2; // note ", 5000)},
@@ -82,6 +95,8 @@ TEST_F(WrapLayoutTest, RowsAreTheDisplaysOwnAtEveryWidthAndWhereverTheTextIsSpli
     text.text(c.text.c_str());
     const int length = text.length();
     ASSERT_EQ(static_cast<std::size_t>(length), c.text.size());
+    fl_font(FL_COURIER, 11);
+    const bool oneWidth = c.oneWidth && AllAsWideAsX(c.text);
     for (int rowWidth :
          {1, charWidth - 1, charWidth, 40 * charWidth, 40 * charWidth + 3, 268, 3001}) {
       SCOPED_TRACE(std::string(c.name) + ", rows of " + std::to_string(rowWidth) + " px");
@@ -115,7 +130,7 @@ TEST_F(WrapLayoutTest, RowsAreTheDisplaysOwnAtEveryWidthAndWhereverTheTextIsSpli
           ++index;
         }
         // And the count the display keeps for its scrollbar.
-        if (c.oneWidth) {
+        if (oneWidth) {
           EXPECT_EQ(rows.RowsWithText(), display->count_lines(0, length, true));
         }
       }

@@ -37,6 +37,10 @@ void XvfbEnvironment::SetUp() {
   close(fds[0]);
   ASSERT_FALSE(display.empty()) << "Xvfb did not start";
   setenv("DISPLAY", (":" + display).c_str(), 1);
+  // An FLTK 1.4 with the Wayland backend too takes a Wayland compositor where
+  // the session has one (src/drivers/Wayland/fl_wayland_platform_init.cxx):
+  // the test programs' windows belong on this server.
+  setenv("FLTK_BACKEND", "x11", 1);
 }
 
 void XvfbEnvironment::TearDown() {
