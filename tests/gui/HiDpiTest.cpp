@@ -1,4 +1,5 @@
 #include "Process.h"
+#include "RoundTrip.h"
 #include "XInput.h"
 #include "Xvfb.h"
 
@@ -10,9 +11,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -57,7 +56,8 @@ Look LookOfTheProgram() {
   const std::string xid = found.substr(0, found.find('\n'));
   Cmd({"xdotool", "windowfocus", "--sync", xid});
   Cmd(TypeCommand("HHHHHHHHHH", 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Handled, and drawn before the program waits again.
+  EXPECT_TRUE(WaitForEventsHandled(std::stoul(xid)));
 
   Display* display = XOpenDisplay(nullptr);
   const Window window = std::stoul(xid);

@@ -210,10 +210,10 @@ TEST_F(LongLinesTest, ALongLineFollowsTheCursorWithItsRowsWhereTheEditorPutsThem
   EXPECT_TRUE(BufferText(app->codeBuffer) == text);
 
   RunOk({"xdotool", "windowsize", xid, "400", "500"});
-  Settle();
+  HandlePending();
   expectCursorShownOnItsRow("wider and taller");
   RunOk({"xdotool", "windowsize", xid, "300", "400"});
-  Settle();
+  HandlePending();
   expectCursorShownOnItsRow("back to the first size");
 
   Click(OnConvert);
@@ -256,7 +256,7 @@ TEST_F(LongLinesTest, LargeChangesOfLongLinesKeepTheViewOnRowsTheEditorCounts) {
   // out of view, the whole text's rows are the scrollbar's, and rows show.
   auto expectViewOnCountedRows = [&](const char* step) {
     SCOPED_TRACE(step);
-    Settle();
+    HandlePending();
     EXPECT_TRUE(BufferText(buffer) == text);
     const int top = topRowStart();
     int x = 0, y = 0, aboveX = 0, aboveY = 0;
@@ -342,7 +342,7 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
   fltk->wrap_mode(Fl_Text_Display::WRAP_AT_PIXEL,
                   editor->w() - Fl::box_dw(editor->box()) - 6 - editor->scrollbar_width() - 1);
   window.show();
-  Settle();
+  HandlePending();
   const std::string fltkXid = std::to_string(fl_xid(&window));
 
   // FLTK's own count of every row gives the scrollbar's range, and its walk
@@ -367,13 +367,9 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
     for (const std::string* id : {&fltkXid, static_cast<const std::string*>(&xid)}) {
       RunOk({"xdotool", "windowfocus", "--sync", *id});
       move(*id);
-      for (int before = -1, cursor = -2; before != cursor;) {
-        before =
-            fltk->insert_position() + fltk->FirstChar() + editor->insert_position() + topRowStart();
-        Settle(300);
-        cursor =
-            fltk->insert_position() + fltk->FirstChar() + editor->insert_position() + topRowStart();
-      }
+      // Every event of the move handled; the scrolls that run while a button
+      // is held end with its release (Fl_Text_Display.cxx, Fl_Scrollbar.cxx).
+      HandlePending();
     }
     EXPECT_TRUE(BufferText(app->codeBuffer) == BufferText(&text));
     const int top = topRowStart();
