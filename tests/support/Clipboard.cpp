@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,30 +15,59 @@
 
 namespace {
 
-unsigned long ClipboardOwner() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display)
-    return 0;
-  const Window owner = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
-  XCloseDisplay(display);
-  return owner;
-}
+using Clock = std::chrono::steady_clock;
 
-// xclip takes the clipboard after it has read its text (and after it has
-// left the foreground, when it does): a new owner shows when it has.
-void WaitForNewOwner(unsigned long before) {
-  EXPECT_TRUE(WaitUntil([&] {
-    const unsigned long owner = ClipboardOwner();
-    return owner != 0 && owner != before;
-  })) << "xclip did not take the clipboard";
-}
+// Sees the clipboard change hands from the moment it is made (XFixes tells
+// of each new owner), so that the owner xclip brings is known even when its
+// window has the id of an owner that has just gone.
+class NewOwnerWatch {
+public:
+  NewOwnerWatch() : display_(XOpenDisplay(nullptr)) {
+    int errorBase = 0;
+    if (!display_ || !XFixesQueryExtension(display_, &eventBase_, &errorBase))
+      return;
+    XFixesSelectSelectionInput(display_, DefaultRootWindow(display_),
+                               XInternAtom(display_, "CLIPBOARD", False),
+                               XFixesSetSelectionOwnerNotifyMask);
+    XSync(display_, False);
+  }
+  ~NewOwnerWatch() {
+    if (display_)
+      XCloseDisplay(display_);
+  }
+  NewOwnerWatch(const NewOwnerWatch&) = delete;
+  NewOwnerWatch& operator=(const NewOwnerWatch&) = delete;
+
+  // xclip takes the clipboard after it has read its text (and after it has
+  // left the foreground, when it does).
+  void WaitForOwner() {
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(30);
+    while (display_) {
+      while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == eventBase_ + XFixesSelectionNotify &&
+            reinterpret_cast<const XFixesSelectionNotifyEvent&>(event).owner != None)
+          return;
+      }
+      const double left = std::chrono::duration<double>(end - Clock::now()).count();
+      if (left < 0 || !WaitUntilReadable(ConnectionNumber(display_), left))
+        break;
+    }
+    ADD_FAILURE() << "xclip did not take the clipboard";
+  }
+
+private:
+  Display* display_;
+  int eventBase_ = 0;
+};
 
 } // namespace
 
 void OfferOnClipboard(const std::string& text) {
-  const unsigned long before = ClipboardOwner();
+  NewOwnerWatch watch;
   RunOk({"xclip", "-i", "-selection", "clipboard"}, text);
-  WaitForNewOwner(before);
+  watch.WaitForOwner();
 }
 
 std::string ReadClipboard() {
@@ -52,12 +83,12 @@ OfferForOnePaste::OfferForOnePaste(const std::string& text) {
   file_ = pattern;
   EXPECT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   close(fd);
-  const unsigned long before = ClipboardOwner();
+  NewOwnerWatch watch;
   // xclip counts a request served once the whole text is given; the request
   // for the targets it answers on the way.
   pid_ = StartProcess({"xclip", "-i", "-quiet", "-loops", "1", "-selection", "clipboard", file_},
                       Output::Discarded);
-  WaitForNewOwner(before);
+  watch.WaitForOwner();
 }
 
 OfferForOnePaste::~OfferForOnePaste() {
