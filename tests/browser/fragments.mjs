@@ -88,18 +88,18 @@ function run(argv, { input, env, quiet = false } = {}) {
   return r.stdout;
 }
 
-// A private X server for the program and the clipboard clients.
-export async function startXvfb() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
+// A private X server for the program and the clipboard clients: the C++
+// tests' own, started by the harness's tool (`x_test_tool xvfb`), which
+// prints its DISPLAY and keeps it until the tool is ended.
+export async function startXvfb(xtool) {
+  const server = spawn(xtool, ['xvfb'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const display = await new Promise((resolve, reject) => {
     let text = '';
-    server.stdio[3].on('data', (chunk) => {
+    server.stdout.on('data', (chunk) => {
       text += chunk;
-      if (text.includes('\n')) resolve(`:${text.trim()}`);
+      if (text.includes('\n')) resolve(text.trim());
     });
-    server.on('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)));
+    server.on('exit', (code) => reject(new Error(`the X server's tool exited with ${code}`)));
   });
   return { display, stop: () => server.kill('SIGTERM') };
 }

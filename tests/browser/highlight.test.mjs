@@ -74,7 +74,7 @@ before(async () => {
   await context.route('**/*', (route) =>
     route.request().url().startsWith('file:') ? route.continue() : route.abort(),
   );
-  if (options.app) xvfb = await startXvfb();
+  if (options.app) xvfb = await startXvfb(options.xtool);
 });
 
 after(async () => {

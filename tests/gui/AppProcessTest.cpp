@@ -1,6 +1,7 @@
 #include "App.h"
 #include "Clipboard.h"
 #include "Expected.h"
+#include "MappedBytes.h"
 #include "Process.h"
 #include "SampleCode.h"
 #include "XInput.h"
@@ -8,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -146,20 +146,11 @@ bool DismissMessages(const std::string& window) {
   return WaitForWindowCount(1);
 }
 
-// Address space the process has mapped, in bytes.
-std::size_t MappedBytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0)
-      return std::stoul(line.substr(7)) << 10;
-  return 0;
-}
-
 // Leaves the program `headroom` bytes of address space beyond what it has
 // mapped, as `ulimit -v` would before it starts.
 void LimitAddressSpace(pid_t pid, std::size_t headroom) {
   RunOk({"prlimit", "--pid", std::to_string(pid),
-         "--as=" + std::to_string(MappedBytes(pid) + headroom) + ":unlimited"});
+         "--as=" + std::to_string(MappedBytes(std::to_string(pid)) + headroom) + ":unlimited"});
 }
 
 // Expects one message and the program still running, answers the message as

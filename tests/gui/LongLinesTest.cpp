@@ -7,6 +7,7 @@
 
 #include "Expected.h"
 #include "LongLines.h"
+#include "Pixels.h"
 #include "Process.h"
 #include "SampleCode.h"
 #include "WindowTest.h"
@@ -20,8 +21,6 @@
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Valuator.H>
 #include <FL/x.H>
-
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <functional>
@@ -85,24 +84,12 @@ protected:
   int InkRows() {
     Fl::flush();
     XSync(fl_display, False);
-    Display* display = XOpenDisplay(nullptr);
-    const int x = app->codeEditor->x() + 4, y = app->codeEditor->y() + 4;
-    const int w = app->codeEditor->w() - 24, h = app->codeEditor->h() - 24;
-    XImage* image = XGetImage(display, fl_xid(app->mainWindow), x, y, static_cast<unsigned>(w),
-                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
-    int rows = 0;
-    for (int row = 0; image && row < h; ++row) {
-      int dark = 0;
-      for (int col = 0; col < w; ++col) {
-        const unsigned long p = XGetPixel(image, col, row);
-        dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 100;
-      }
-      rows += dark > 1; // the text cursor alone is one pixel wide
-    }
-    if (image)
-      XDestroyImage(image);
-    XCloseDisplay(display);
-    return rows;
+    const Fl_Text_Editor* editor = app->codeEditor;
+    const std::vector<int> dark =
+        DarkPixelsPerRow(fl_xid(app->mainWindow), editor->x() + 4, editor->y() + 4,
+                         editor->w() - 24, editor->h() - 24);
+    // The text cursor alone is one pixel wide.
+    return static_cast<int>(std::count_if(dark.begin(), dark.end(), [](int n) { return n > 1; }));
   }
 };
 

@@ -2,10 +2,12 @@
 #include "RoundTrip.h"
 #include "Xvfb.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 // The X side of the harness, for tests and scripts that are not C++, so
 // that they wait on the same facts and send the same requests:
@@ -20,6 +22,9 @@
 //                                 one paste: prints "offered" once it can be
 //                                 pasted, and ends once it has been (status 1
 //                                 if it is not within a minute)
+//   x_test_tool xvfb              starts the private Xvfb of the C++ tests,
+//                                 prints its DISPLAY and keeps it until the
+//                                 tool is ended (the server ends with it)
 //
 // WINDOW is a decimal or 0x… id, as xdotool and xwininfo print them.
 int main(int argc, char** argv) {
@@ -38,6 +43,16 @@ int main(int argc, char** argv) {
     std::cout << "offered" << std::endl;
     return offer.Taken() ? 0 : 1;
   }
-  std::cerr << "usage: x_test_tool handled WINDOW | close WINDOW | offer-once < text\n";
+  if (argc == 2 && command == "xvfb") {
+    unsetenv("DISPLAY");
+    XvfbEnvironment server;
+    server.SetUp();
+    if (!std::getenv("DISPLAY"))
+      return 1;
+    std::cout << std::getenv("DISPLAY") << std::endl;
+    for (;;)
+      pause();
+  }
+  std::cerr << "usage: x_test_tool handled WINDOW | close WINDOW | offer-once < text | xvfb\n";
   return 2;
 }
