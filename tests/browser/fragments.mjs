@@ -1,8 +1,6 @@
 // How the tests obtain fragments from the program, and what a page must show
 // for them.
 import { execFileSync, spawn, spawnSync } from 'node:child_process';
-import { fileURLToPath } from 'node:url';
-import { setTimeout as sleep } from 'node:timers/promises';
 
 // The drop-down's items in their order, from the table of expected values
 // that every test reads (`expected_values --languages` prints it): the class
@@ -20,9 +18,6 @@ export function languages(expected) {
     });
   return languageTable;
 }
-
-// Sends the window manager's close request to a window.
-const closeWindow = fileURLToPath(new URL('../../scripts/close-window.py', import.meta.url));
 
 // Where a person clicks in the window (`expected_values --points`), by name.
 let pointTable;
@@ -93,63 +88,91 @@ function run(argv, { input, env, quiet = false } = {}) {
   return r.stdout;
 }
 
-// A private X server for the program and the clipboard clients.
-export async function startXvfb() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
-  });
+// A private X server for the program and the clipboard clients: the C++
+// tests' own, started by the harness's tool (`x_test_tool xvfb`), which
+// prints its DISPLAY and keeps it until the tool is ended.
+export async function startXvfb(xtool) {
+  const server = spawn(xtool, ['xvfb'], { stdio: ['ignore', 'pipe', 'inherit'] });
   const display = await new Promise((resolve, reject) => {
     let text = '';
-    server.stdio[3].on('data', (chunk) => {
+    server.stdout.on('data', (chunk) => {
       text += chunk;
-      if (text.includes('\n')) resolve(`:${text.trim()}`);
+      if (text.includes('\n')) resolve(text.trim());
     });
-    server.on('exit', (code) => reject(new Error(`Xvfb exited with ${code}`)));
+    server.on('exit', (code) => reject(new Error(`the X server's tool exited with ${code}`)));
   });
   return { display, stop: () => server.kill('SIGTERM') };
+}
+
+// The code offered on the clipboard for one paste, by the harness's tool
+// (`x_test_tool offer-once`): resolves once it can be pasted, with a promise
+// that resolves once the paste has taken all of it.
+async function offerForOnePaste(xtool, code, env) {
+  const offer = spawn(xtool, ['offer-once'], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  const ended = new Promise((resolve) => offer.on('exit', (status) => resolve(status)));
+  const offered = new Promise((resolve, reject) => {
+    let said = '';
+    offer.stdout.on('data', (chunk) => {
+      said += chunk;
+      if (said.includes('offered\n')) resolve();
+    });
+    ended.then((status) => reject(new Error(`the offer ended with ${status} before it was made`)));
+  });
+  offer.stdin.end(code);
+  await offered;
+  return {
+    taken: async () => {
+      const status = await ended;
+      if (status !== 0) throw new Error(`the paste did not take the offer (${status})`);
+    },
+    withdraw: () => offer.exitCode === null && offer.kill('SIGKILL'),
+  };
 }
 
 // The running program, driven as a user does: the code goes onto the
 // clipboard, is pasted into the editor, a language is picked in the drop-down
 // and Convert is pressed (`presses` times); after each press the fragment is read
-// back from the clipboard by another X client.
-export async function clipboardFragment(app, expected, display, className, code, presses = 1) {
+// back from the clipboard by another X client. Each action is followed by
+// `x_test_tool handled`, which returns once the program has handled it.
+export async function clipboardFragment(app, expected, xtool, display, className, code, presses = 1) {
   const env = { ...process.env, DISPLAY: display };
   const index = languages(expected).findIndex((l) => l.className === className);
-  run(['xclip', '-i', '-selection', 'clipboard'], { input: code, env, quiet: true });
+  const offer = await offerForOnePaste(xtool, code, env);
   const program = spawn(app, [], { env, stdio: 'ignore' });
   const exited = new Promise((resolve) => program.on('exit', (status) => resolve(status)));
   try {
     const xid = run(['xdotool', 'search', '--sync', '--class', 'VORNFLTK'], { env })
       .toString()
       .split('\n')[0];
-    const act = async (...args) => {
+    const handled = () => run([xtool, 'handled', xid], { env });
+    const act = (...args) => {
       run(['xdotool', ...args], { env });
-      await sleep(300);
+      handled();
     };
     const click = (name) => {
       const [x, y] = points(expected)[name];
-      return act('mousemove', '--window', xid, `${x}`, `${y}`, 'click', '1');
+      act('mousemove', '--window', xid, `${x}`, `${y}`, 'click', '1');
     };
-    await act('windowfocus', '--sync', xid);
-    await click('editor');
-    await act('key', 'ctrl+v');
-    await click('language'); // opens the drop-down
-    await act('key', '--delay', '50', ...Array(index).fill('Down'), 'Return');
+    act('windowfocus', '--sync', xid);
+    click('editor');
+    act('key', 'ctrl+v');
+    await offer.taken();
+    handled();
+    click('language'); // opens the drop-down
+    act('key', '--delay', '50', ...Array(index).fill('Down'), 'Return');
     const fragments = [];
     for (let i = 0; i < presses; ++i) {
-      await click('convert');
+      click('convert');
       fragments.push(run(['xclip', '-o', '-selection', 'clipboard'], { env }));
     }
-    // Closed as a window manager's close button does; Escape would leave it open.
-    run([closeWindow, xid], { env });
-    const status = await Promise.race([
-      exited,
-      sleep(10000, 'still running', { ref: false }), // must not hold the test run open
-    ]);
+    // Closed as a window manager's close button does; Escape would leave it
+    // open. A program that does not end is left to the test's time limit.
+    run([xtool, 'close', xid], { env });
+    const status = await exited;
     if (status !== 0) throw new Error(`the program ended with ${status} after the close request`);
     return fragments;
   } finally {
+    offer.withdraw();
     if (program.exitCode === null) program.kill('SIGKILL');
   }
 }

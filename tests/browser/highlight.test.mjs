@@ -3,7 +3,7 @@
 // the page must show exactly the code that was converted, as text.
 //
 //   node highlight.test.mjs --tool websafe_fragment --expected expected_values \
-//        --chromium /usr/bin/chromium [--app vornfltk]
+//        --chromium /usr/bin/chromium [--app vornfltk --xtool x_test_tool]
 //
 // Without --app the fragments come from the transform the program links; with
 // it they come from the running program's clipboard.
@@ -33,11 +33,12 @@ const { values: options } = parseArgs({
     expected: { type: 'string' },
     chromium: { type: 'string' },
     app: { type: 'string' },
+    xtool: { type: 'string' },
   },
 });
 assert.ok(
-  options.tool && options.expected && options.chromium,
-  'usage: --tool PATH --expected PATH --chromium PATH [--app PATH]',
+  options.tool && options.expected && options.chromium && (!options.app || options.xtool),
+  'usage: --tool PATH --expected PATH --chromium PATH [--app PATH --xtool PATH]',
 );
 
 const hljsDir = dirname(createRequire(import.meta.url).resolve('@highlightjs/cdn-assets/package.json'));
@@ -73,7 +74,7 @@ before(async () => {
   await context.route('**/*', (route) =>
     route.request().url().startsWith('file:') ? route.continue() : route.abort(),
   );
-  if (options.app) xvfb = await startXvfb();
+  if (options.app) xvfb = await startXvfb(options.xtool);
 });
 
 after(async () => {
@@ -179,7 +180,7 @@ if (!options.app) {
   ];
   for (const c of clipboardCases) {
     test(`${c.className} from the clipboard, ${c.presses} press(es): ${c.from}`, async () => {
-      const fragments = await clipboardFragment(options.app, options.expected, xvfb.display, c.className, c.code, c.presses);
+      const fragments = await clipboardFragment(options.app, options.expected, options.xtool, xvfb.display, c.className, c.code, c.presses);
       // The window converts exactly what the transform does. The toolkit's
       // paste has already turned CR LF into LF, as the page's parser would.
       const pasted = Buffer.from(c.code.toString('latin1').replace(/\r\n/g, '\n'), 'latin1');

@@ -1,5 +1,7 @@
 #include "App.h"
+#include "Clipboard.h"
 #include "Expected.h"
+#include "MappedBytes.h"
 #include "Process.h"
 #include "SampleCode.h"
 #include "XInput.h"
@@ -7,14 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -37,7 +36,7 @@ TEST(AppProcess, EscapeLeavesTheWindowOpenWithItsText) {
       {"over the Convert button's tooltip",
        [](App& app) {
          RunOk(MoveCommand(app.xid, OnConvert));
-         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+         ASSERT_TRUE(WaitUntil([] { return ShownPopupWindows() == 1; })) << "no tooltip";
        }},
   };
   App app;
@@ -49,8 +48,7 @@ TEST(AppProcess, EscapeLeavesTheWindowOpenWithItsText) {
     EXPECT_EQ(waitpid(app.pid, nullptr, WNOHANG), 0) << "the program ended";
     EXPECT_NE(app.Info().find("Map State: IsViewable"), std::string::npos);
     app.Click(InEditor);
-    app.Keys({"ctrl+a", "ctrl+c"});
-    EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}), "kept <x>");
+    EXPECT_EQ(app.EditorText(), "kept <x>");
     app.Keys({"ctrl+End"});
   }
   EXPECT_EQ(app.Close(), 0);
@@ -58,12 +56,13 @@ TEST(AppProcess, EscapeLeavesTheWindowOpenWithItsText) {
 
 // No click first: the editor has the keyboard from the start.
 TEST(AppProcess, FirstCtrlVAfterStartLandsInTheEditorAndAltCConverts) {
-  RunOk({"xclip", "-i", "-selection", "clipboard"}, "first <paste>");
+  OfferForOnePaste offer("first <paste>");
   App app;
   app.Keys({"ctrl+v"});
+  ASSERT_TRUE(offer.Taken());
+  app.Sync();
   app.Keys({"alt+c"});
-  EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}),
-            "<pre><code class=\"cpp\">first &lt;paste&gt;\n</code></pre>\n");
+  EXPECT_EQ(ReadClipboard(), "<pre><code class=\"cpp\">first &lt;paste&gt;\n</code></pre>\n");
   EXPECT_EQ(app.Close(), 0);
 }
 
@@ -83,10 +82,12 @@ TEST(AppProcess, ToolkitCommandLineOptionsChangeNothing) {
 
 TEST(AppProcess, PasteChooseLanguageConvertAndPasteElsewhere) {
   const std::string code = "if [ \"$a\" \\< b ]; then cd /tmp; fi\n";
-  RunOk({"xclip", "-i", "-selection", "clipboard"}, code);
+  OfferForOnePaste offer(code);
   App app;
   app.Click(InEditor); // into the editor
   app.Keys({"ctrl+v"});
+  ASSERT_TRUE(offer.Taken());
+  app.Sync();
   app.Click(OnLanguage); // opens the drop-down
   // Down from the first item to "BASH, SH".
   std::vector<std::string> keys(ExpectedLanguageIndex("bash"), "Down");
@@ -94,24 +95,21 @@ TEST(AppProcess, PasteChooseLanguageConvertAndPasteElsewhere) {
   app.Keys(keys);
   app.Click(OnConvert); // Convert
   const std::string first = ExpectedFragment(code, "bash");
-  EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}), first);
+  EXPECT_EQ(ReadClipboard(), first);
   // Alt+C is the button's shortcut: a second press converts the result again.
   app.Keys({"alt+c"});
-  EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"})
-                .rfind(ExpectedFragment(first, "bash").substr(0, 40), 0),
-            0u);
+  EXPECT_EQ(ReadClipboard().rfind(ExpectedFragment(first, "bash").substr(0, 40), 0), 0u);
   EXPECT_EQ(app.Close(), 0);
 }
 
 TEST(LargeInputProcess, ClosingTheWindowWithALargeTextEndsWithStatusZero) {
   const std::string code = CodeOfSize(10'000'000);
-  RunOk({"xclip", "-i", "-selection", "clipboard"}, code);
+  OfferForOnePaste offer(code);
   App app;
   app.Click(InEditor);
-  SendKeys({"ctrl+v"}, 0);
-  // Nothing outside the process tells when the paste has arrived; it takes
-  // well under a second here.
-  std::this_thread::sleep_for(std::chrono::seconds(5));
+  app.Keys({"ctrl+v"});
+  ASSERT_TRUE(offer.Taken());
+  app.Sync();
   app.Click(OnConvert);
   const std::size_t expected = ExpectedFragment(code).size();
   std::size_t copied = 0;
@@ -149,20 +147,11 @@ bool DismissMessages(const std::string& window) {
   return WaitForWindowCount(1);
 }
 
-// Address space the process has mapped, in bytes.
-std::size_t MappedBytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0)
-      return std::stoul(line.substr(7)) << 10;
-  return 0;
-}
-
 // Leaves the program `headroom` bytes of address space beyond what it has
 // mapped, as `ulimit -v` would before it starts.
 void LimitAddressSpace(pid_t pid, std::size_t headroom) {
   RunOk({"prlimit", "--pid", std::to_string(pid),
-         "--as=" + std::to_string(MappedBytes(pid) + headroom) + ":unlimited"});
+         "--as=" + std::to_string(MappedBytes(std::to_string(pid)) + headroom) + ":unlimited"});
 }
 
 // Keeps the programs started while it lives to one malloc arena. glibc gives
@@ -188,12 +177,6 @@ void ExpectMessageThenLiftLimit(const App& app) {
   ASSERT_TRUE(DismissMessages(app.xid));
   RunOk({"prlimit", "--pid", std::to_string(app.pid), "--as=unlimited:unlimited"});
   RunOk({"xdotool", "windowfocus", "--sync", app.xid});
-}
-
-// The editor's whole text, as another program gets it from the clipboard.
-std::string TextOnClipboardAfterSelectAll() {
-  SendKeys({"ctrl+a", "ctrl+c"}, 30);
-  return RunOk({"xclip", "-o", "-selection", "clipboard"});
 }
 
 // Types one line into the focused editor and doubles it twenty times by copy
@@ -228,16 +211,16 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
 
   const std::string code = TypeAndDouble();
   // Answered once the keys before it have been handled.
-  ASSERT_TRUE(RunOk({"xclip", "-o", "-selection", "clipboard"}) == code);
+  ASSERT_TRUE(ReadClipboard() == code);
 
   const std::string before = "on the clipboard before Convert";
-  RunOk({"xclip", "-i", "-selection", "clipboard"}, before);
+  OfferOnClipboard(before);
   // Room for the result alone, not for the editor's copies besides it.
   LimitAddressSpace(pid, 2 * code.size());
   SendKeys({"alt+c"}, 0);
   ASSERT_TRUE(WaitForWindowCount(2)) << "no message";
   EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program ended";
-  EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}), before);
+  EXPECT_EQ(ReadClipboard(), before);
   ASSERT_TRUE(DismissMessages(window));
 
   RunOk({"prlimit", "--pid", std::to_string(pid), "--as=unlimited:unlimited"});
@@ -245,11 +228,7 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   SendKeys({"alt+c"}, 0);
   // xclip still owns the clipboard until the program has converted.
   std::string converted = before;
-  WaitUntil(
-      [&] {
-        return (converted = RunOk({"xclip", "-o", "-selection", "clipboard"})) != before;
-      },
-      60);
+  WaitUntil([&] { return (converted = ReadClipboard()) != before; }, 60);
   const std::string expected = ExpectedFragment(code);
   EXPECT_EQ(converted.size(), expected.size());
   EXPECT_TRUE(converted == expected);
@@ -279,11 +258,11 @@ TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
     App app;
     const std::string kept = "kept <text> & more";
     RunOk(TypeCommand(kept, 10));
-    RunOk({"xclip", "-i", "-selection", "clipboard"}, pasted);
+    OfferOnClipboard(pasted);
     LimitAddressSpace(app.pid, c.headroom);
     SendKeys({"ctrl+End", "ctrl+v"}, 30);
     ASSERT_NO_FATAL_FAILURE(ExpectMessageThenLiftLimit(app));
-    EXPECT_EQ(TextOnClipboardAfterSelectAll(), kept);
+    EXPECT_EQ(app.EditorText(), kept);
     EXPECT_EQ(app.Close(60), 0);
   }
 }
@@ -310,11 +289,11 @@ TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
     SCOPED_TRACE(c.name);
     App app;
     const std::string code = TypeAndDouble();
-    ASSERT_TRUE(RunOk({"xclip", "-o", "-selection", "clipboard"}) == code);
+    ASSERT_TRUE(ReadClipboard() == code);
     LimitAddressSpace(app.pid, 30u << 20);
     SendKeys({c.key}, 30);
     ASSERT_NO_FATAL_FAILURE(ExpectMessageThenLiftLimit(app));
-    EXPECT_TRUE(TextOnClipboardAfterSelectAll() == code);
+    EXPECT_TRUE(app.EditorText() == code);
     EXPECT_EQ(app.Close(60), 0);
   }
 }

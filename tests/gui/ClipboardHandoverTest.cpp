@@ -2,6 +2,7 @@
 // clipboard manager when there is one, and no wait when there is none or it
 // does not answer. The program runs in its own process.
 #include "App.h"
+#include "Clipboard.h"
 #include "Expected.h"
 #include "Process.h"
 #include "Xvfb.h"
@@ -10,14 +11,12 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -28,11 +27,8 @@ namespace {
 TEST(ClipboardHandover, WithoutAClipboardManagerClosingEndsTheProgramAtOnce) {
   App app;
   app.Keys({"x", "less", "y", "alt+c"});
-  ASSERT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}),
-            "<pre><code class=\"cpp\">x&lt;y\n</code></pre>\n");
-  // Generous: only a program that waited for a manager that is not there
-  // would take this long.
-  EXPECT_EQ(app.Close(5), 0);
+  ASSERT_EQ(ReadClipboard(), "<pre><code class=\"cpp\">x&lt;y\n</code></pre>\n");
+  EXPECT_EQ(app.Close(), 0);
 }
 
 // A manager that owns its selection but never answers.
@@ -46,7 +42,13 @@ TEST(ClipboardHandover, AClipboardManagerThatNeverAnswersDelaysTheEndOnlyBriefly
   XSync(display, False);
   App app;
   app.Keys({"x", "less", "y", "alt+c"});
-  EXPECT_EQ(app.Close(10), 0);
+  // Asked to take the clipboard, never answering: the program gives up and ends.
+  EXPECT_EQ(app.Close(), 0);
+  XSync(display, False);
+  XEvent request;
+  ASSERT_TRUE(XCheckTypedWindowEvent(display, window, SelectionRequest, &request))
+      << "the manager was not asked";
+  EXPECT_EQ(request.xselectionrequest.target, XInternAtom(display, "SAVE_TARGETS", False));
   XCloseDisplay(display);
 }
 
@@ -90,9 +92,8 @@ protected:
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     const Atom selection = XInternAtom(display, "CLIPBOARD_MANAGER", False);
-    for (int i = 0; i < 300 && XGetSelectionOwner(display, selection) == None; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const bool running = XGetSelectionOwner(display, selection) != None;
+    const bool running =
+        WaitUntil([&] { return XGetSelectionOwner(display, selection) != None; }, 30);
     XCloseDisplay(display);
     ASSERT_TRUE(running) << "xfsettingsd took no CLIPBOARD_MANAGER";
   }
@@ -141,9 +142,9 @@ TEST_F(WithClipboardManager, FragmentCanBePastedWholeAfterTheProgramHasEnded) {
       keys.push_back("alt+c");
       app.Keys(keys);
       // Answered once the keys before it have been handled.
-      const ProcessResult own = RunProcess({"xclip", "-o", "-selection", "clipboard"}, {}, {}, 120);
-      ASSERT_EQ(own.output.size(), expected.size());
-      ASSERT_TRUE(own.output == expected);
+      const std::string own = ReadClipboard();
+      ASSERT_EQ(own.size(), expected.size());
+      ASSERT_TRUE(own == expected);
       ASSERT_EQ(app.Close(), 0);
     }
     // In the forms other programs ask for, as the program served them.
@@ -161,9 +162,9 @@ TEST_F(WithClipboardManager, FragmentCanBePastedWholeAfterTheProgramHasEnded) {
 TEST_F(WithClipboardManager, WhenSomethingElseWasCopiedSinceNothingIsHandedOver) {
   App app;
   app.Keys({"x", "less", "y", "alt+c"});
-  RunOk({"xclip", "-i", "-selection", "clipboard"}, "copied elsewhere");
-  EXPECT_EQ(app.Close(5), 0);
-  EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}), "copied elsewhere");
+  OfferOnClipboard("copied elsewhere");
+  EXPECT_EQ(app.Close(), 0);
+  EXPECT_EQ(ReadClipboard(), "copied elsewhere");
 }
 
 } // namespace

@@ -13,7 +13,9 @@
 #include "WindowTest.h"
 #include "XInput.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
+#include <FL/Fl_Window.H>
 
 #include <functional>
 #include <string>
@@ -29,13 +31,6 @@ constexpr WindowPoint OnFirstRow{40, 36};
 void Pick(App& app, const std::string& letter, WindowPoint at = InEditor) {
   app.Click(at, 3);
   app.Keys({letter});
-}
-
-// The editor's whole text, read by selecting it all and copying it.
-std::string EditorText(App& app) {
-  OfferOnClipboard("not the editor's text");
-  app.Keys({"ctrl+a", "ctrl+c"});
-  return ReadClipboard();
 }
 
 TEST(EditorMenu, EachItemDoesWhatItsKeyDoes) {
@@ -92,7 +87,7 @@ TEST(EditorMenu, EachItemDoesWhatItsKeyDoes) {
     App app;
     c.steps(app);
     EXPECT_EQ(ReadClipboard(), c.clipboard);
-    EXPECT_EQ(EditorText(app), c.text);
+    EXPECT_EQ(app.EditorText(), c.text);
     EXPECT_EQ(app.Close(), 0);
   }
 }
@@ -127,7 +122,7 @@ TEST(EditorMenu, TheMenuKeyAndShiftF10OpenIt) {
   app.Keys({"Menu"});
   app.Keys({"Escape"});
   app.Keys({"ctrl+End", "z"});
-  EXPECT_EQ(EditorText(app), "kbz");
+  EXPECT_EQ(app.EditorText(), "kbz");
   EXPECT_EQ(app.Close(), 0);
 }
 
@@ -142,7 +137,7 @@ TEST(EditorMenu, GreyedItemsDoNothing) {
     app.Keys({"Escape"});
     EXPECT_EQ(ReadClipboard(), "before");
   }
-  EXPECT_EQ(EditorText(app), "text");
+  EXPECT_EQ(app.EditorText(), "text");
   EXPECT_EQ(app.Close(), 0);
 }
 
@@ -190,9 +185,20 @@ TEST_F(EditorMenuItems, PasteOfSeveralMegabytesArrivesWholeAsCtrlVs) {
   const std::string code = CodeOfSize(3'000'000);
   OfferOnClipboard(code);
   RunOk({"xdotool", "windowfocus", "--sync", xid});
-  std::vector<std::string> pick = ClickCommand(xid, InEditor, 3);
-  pick.insert(pick.end(), {"sleep", "0.5", "key", "p"});
-  RunOk(pick);
+  // The menu's own loop runs inside the click's handling, until the key that
+  // picks comes: it is sent once the menu is up.
+  static pid_t keyPress;
+  keyPress = -1;
+  const auto pressOnceTheMenuIsUp = [](void*) {
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w))
+      if (w->menu_window() && w->shown() && keyPress < 0)
+        keyPress = StartProcess(KeysCommand({"p"}, 0));
+  };
+  Fl::add_check(pressOnceTheMenuIsUp);
+  RunOk(ClickCommand(xid, InEditor, 3));
+  Fl::remove_check(pressOnceTheMenuIsUp);
+  ASSERT_GT(keyPress, 0) << "no menu";
+  EXPECT_EQ(WaitForExit(keyPress, 30), 0);
   WaitUntil([&] { return static_cast<std::size_t>(app->codeBuffer->length()) >= code.size(); }, 60);
   EXPECT_EQ(static_cast<std::size_t>(app->codeBuffer->length()), code.size());
   EXPECT_TRUE(BufferText(app->codeBuffer) == code);

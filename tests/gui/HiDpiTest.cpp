@@ -1,4 +1,6 @@
+#include "Pixels.h"
 #include "Process.h"
+#include "RoundTrip.h"
 #include "XInput.h"
 #include "Xvfb.h"
 
@@ -8,11 +10,8 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -57,7 +56,8 @@ Look LookOfTheProgram() {
   const std::string xid = found.substr(0, found.find('\n'));
   Cmd({"xdotool", "windowfocus", "--sync", xid});
   Cmd(TypeCommand("HHHHHHHHHH", 10));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Handled, and drawn before the program waits again.
+  EXPECT_TRUE(WaitForEventsHandled(std::stoul(xid)));
 
   Display* display = XOpenDisplay(nullptr);
   const Window window = std::stoul(xid);
@@ -65,24 +65,14 @@ Look LookOfTheProgram() {
   XGetWindowAttributes(display, window, &attributes);
   look.width = attributes.width;
   look.height = attributes.height;
-  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(look.width),
-                            static_cast<unsigned>(look.height), AllPlanes, ZPixmap);
+  XCloseDisplay(display);
   // The editor's text area in the window's pixels: FLTK's units times the
   // window's scale, inside the frame and clear of the scrollbars.
   const int scale = look.width / 300;
-  for (int y = 32 * scale; image && y < 375 * scale; ++y) {
-    int dark = 0;
-    for (int x = 8 * scale; x < 275 * scale; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 100;
-    }
+  for (const int dark : DarkPixelsPerRow(window, 8 * scale, 32 * scale, 267 * scale, 343 * scale))
     // Ten capitals have twenty stems on every row they cross; the text
     // cursor has one.
     look.textRows += dark >= 10;
-  }
-  if (image)
-    XDestroyImage(image);
-  XCloseDisplay(display);
 
   SendCloseRequest(window);
   EXPECT_EQ(WaitForExit(pid, 20), 0);

@@ -132,7 +132,7 @@ TEST_F(LargeInputTest, HundredPressesGrowTheTextByTheRulesAndMemoryStaysLevel) {
       before = after;
     }
     app->codeBuffer->text("a<b");
-    Settle();
+    HandlePending();
     levels[round] = HeapInUse();
   }
   // A second round of presses leaves no more memory in use than the first.

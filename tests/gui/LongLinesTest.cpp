@@ -7,6 +7,7 @@
 
 #include "Expected.h"
 #include "LongLines.h"
+#include "Pixels.h"
 #include "Process.h"
 #include "SampleCode.h"
 #include "WindowTest.h"
@@ -20,8 +21,6 @@
 #include <FL/Fl_Text_Editor.H>
 #include <FL/Fl_Valuator.H>
 #include <FL/x.H>
-
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <functional>
@@ -85,24 +84,12 @@ protected:
   int InkRows() {
     Fl::flush();
     XSync(fl_display, False);
-    Display* display = XOpenDisplay(nullptr);
-    const int x = app->codeEditor->x() + 4, y = app->codeEditor->y() + 4;
-    const int w = app->codeEditor->w() - 24, h = app->codeEditor->h() - 24;
-    XImage* image = XGetImage(display, fl_xid(app->mainWindow), x, y, static_cast<unsigned>(w),
-                              static_cast<unsigned>(h), AllPlanes, ZPixmap);
-    int rows = 0;
-    for (int row = 0; image && row < h; ++row) {
-      int dark = 0;
-      for (int col = 0; col < w; ++col) {
-        const unsigned long p = XGetPixel(image, col, row);
-        dark += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 100;
-      }
-      rows += dark > 1; // the text cursor alone is one pixel wide
-    }
-    if (image)
-      XDestroyImage(image);
-    XCloseDisplay(display);
-    return rows;
+    const Fl_Text_Editor* editor = app->codeEditor;
+    const std::vector<int> dark =
+        DarkPixelsPerRow(fl_xid(app->mainWindow), editor->x() + 4, editor->y() + 4,
+                         editor->w() - 24, editor->h() - 24);
+    // The text cursor alone is one pixel wide.
+    return static_cast<int>(std::count_if(dark.begin(), dark.end(), [](int n) { return n > 1; }));
   }
 };
 
@@ -210,10 +197,10 @@ TEST_F(LongLinesTest, ALongLineFollowsTheCursorWithItsRowsWhereTheEditorPutsThem
   EXPECT_TRUE(BufferText(app->codeBuffer) == text);
 
   RunOk({"xdotool", "windowsize", xid, "400", "500"});
-  Settle();
+  HandlePending();
   expectCursorShownOnItsRow("wider and taller");
   RunOk({"xdotool", "windowsize", xid, "300", "400"});
-  Settle();
+  HandlePending();
   expectCursorShownOnItsRow("back to the first size");
 
   Click(OnConvert);
@@ -256,7 +243,7 @@ TEST_F(LongLinesTest, LargeChangesOfLongLinesKeepTheViewOnRowsTheEditorCounts) {
   // out of view, the whole text's rows are the scrollbar's, and rows show.
   auto expectViewOnCountedRows = [&](const char* step) {
     SCOPED_TRACE(step);
-    Settle();
+    HandlePending();
     EXPECT_TRUE(BufferText(buffer) == text);
     const int top = topRowStart();
     int x = 0, y = 0, aboveX = 0, aboveY = 0;
@@ -342,7 +329,7 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
   fltk->wrap_mode(Fl_Text_Display::WRAP_AT_PIXEL,
                   editor->w() - Fl::box_dw(editor->box()) - 6 - editor->scrollbar_width() - 1);
   window.show();
-  Settle();
+  HandlePending();
   const std::string fltkXid = std::to_string(fl_xid(&window));
 
   // FLTK's own count of every row gives the scrollbar's range, and its walk
@@ -367,13 +354,9 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
     for (const std::string* id : {&fltkXid, static_cast<const std::string*>(&xid)}) {
       RunOk({"xdotool", "windowfocus", "--sync", *id});
       move(*id);
-      for (int before = -1, cursor = -2; before != cursor;) {
-        before =
-            fltk->insert_position() + fltk->FirstChar() + editor->insert_position() + topRowStart();
-        Settle(300);
-        cursor =
-            fltk->insert_position() + fltk->FirstChar() + editor->insert_position() + topRowStart();
-      }
+      // Every event of the move handled; the scrolls that run while a button
+      // is held end with its release (Fl_Text_Display.cxx, Fl_Scrollbar.cxx).
+      HandlePending();
     }
     EXPECT_TRUE(BufferText(app->codeBuffer) == BufferText(&text));
     const int top = topRowStart();

@@ -134,7 +134,7 @@ TEST_F(NoticeTest, IsDismissedByOkReturnEscapeOrClose) {
     XPeer owner([](Display* d) { OwnClipboard(d, Stalling(2)); });
     StalledPaste(owner);
     ASSERT_TRUE(WaitUntil([&] { return !Notices().empty(); }, 20)) << "no notice";
-    Settle();
+    HandlePending();
     c.dismiss(Notices().front());
     EXPECT_TRUE(WaitUntil([&] { return Notices().empty(); }, 10));
     EXPECT_TRUE(app->mainWindow->shown());

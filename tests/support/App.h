@@ -10,7 +10,9 @@
 class App : public AppProcess {
 public:
   explicit App(const std::vector<std::string>& args = {})
-      : AppProcess(WithProgram(args), {"--class", "VORNFLTK"}, 20) {}
+      : AppProcess(WithProgram(args), {"--class", "VORNFLTK"}, 20) {
+    Sync();
+  }
 
 private:
   static std::vector<std::string> WithProgram(std::vector<std::string> args) {

@@ -1,18 +1,11 @@
 #include "AppProcess.h"
 
+#include "Clipboard.h"
 #include "Process.h"
+#include "RoundTrip.h"
 #include "Xvfb.h"
 
-#include <chrono>
-#include <thread>
-
-namespace {
-
-void Settle() {
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-}
-
-} // namespace
+#include <gtest/gtest.h>
 
 AppProcess::AppProcess(const std::vector<std::string>& argv, const std::vector<std::string>& search,
                        double exitTimeoutSeconds)
@@ -23,7 +16,6 @@ AppProcess::AppProcess(const std::vector<std::string>& argv, const std::vector<s
   const std::string found = RunOk(find);
   xid = found.substr(0, found.find('\n'));
   RunOk({"xdotool", "windowfocus", "--sync", xid});
-  Settle();
 }
 
 AppProcess::~AppProcess() {
@@ -33,12 +25,26 @@ AppProcess::~AppProcess() {
 
 void AppProcess::Click(WindowPoint at, int button) {
   RunOk(ClickCommand(xid, at, button));
-  Settle();
+  Sync();
 }
 
 void AppProcess::Keys(const std::vector<std::string>& keys) {
   SendKeys(keys, 50);
-  Settle();
+  Sync();
+}
+
+void AppProcess::Sync() {
+  EXPECT_TRUE(WaitForEventsHandled(std::stoul(xid))) << "the program does not answer";
+}
+
+std::string AppProcess::EditorText() {
+  const std::string before = "not the editor's text";
+  OfferOnClipboard(before);
+  Keys({"ctrl+a", "ctrl+c"});
+  // Taken from the program once it has copied.
+  std::string text;
+  WaitUntil([&] { return (text = ReadClipboard()) != before; }, 120);
+  return text;
 }
 
 std::string AppProcess::Info() {

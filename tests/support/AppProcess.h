@@ -8,20 +8,29 @@
 
 // A program in a process of its own, found on the display as a window manager
 // would (by xdotool search with `search`), given the focus, and driven by real
-// input events. What is not ended by Close() is killed with the object.
+// input events. What is not ended by Close() is killed with the object. A
+// class made from this one calls Sync() once it is made, so that the first
+// input comes to a program that handles events.
 class AppProcess {
 public:
   AppProcess(const std::vector<std::string>& argv, const std::vector<std::string>& search,
              double exitTimeoutSeconds);
-  ~AppProcess();
+  virtual ~AppProcess();
   AppProcess(const AppProcess&) = delete;
   AppProcess& operator=(const AppProcess&) = delete;
 
   // A real click at a point of the window (of the first button unless
-  // told), then a pause for the program.
+  // told); returns once the program has handled it.
   void Click(WindowPoint at, int button = 1);
-  // Key presses to the window, then a pause for the program.
+  // Key presses to the window; returns once the program has handled them.
   void Keys(const std::vector<std::string>& keys);
+  // Returns once the program has handled every event sent to it so far
+  // (input from xdotool above all): an X11 program answers a round trip
+  // through its event loop (RoundTrip.h).
+  virtual void Sync();
+  // The editor's whole text, as another program gets it from the clipboard
+  // after Ctrl+A and Ctrl+C in the window.
+  std::string EditorText();
   // What xwininfo says of the window.
   std::string Info();
   // Sends the window manager's close request and returns the exit status.

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -141,6 +142,23 @@ bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds) {
   return true;
 }
 
+bool WaitUntilReadable(int fd, double timeoutSeconds) {
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    // With waiting work to do, it is done every few milliseconds; without,
+    // the descriptor alone is waited on.
+    const double left = timeoutSeconds - SecondsSince(start);
+    if (left < 0)
+      return false;
+    const int slice = WaitingWork() ? 5 : static_cast<int>(left * 1000) + 1;
+    pollfd readable{fd, POLLIN, 0};
+    if (poll(&readable, 1, slice) > 0)
+      return true;
+    if (WaitingWork())
+      WaitingWork()();
+  }
+}
+
 pid_t StartProcess(const std::vector<std::string>& argv, Output output, int passFd) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -161,15 +179,18 @@ pid_t StartProcess(const std::vector<std::string>& argv, Output output, int pass
 }
 
 int WaitForExit(pid_t pid, double timeoutSeconds) {
-  const Clock::time_point start = Clock::now();
+  // The process's descriptor becomes readable when it ends.
+  const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  const bool inTime = ended >= 0 && WaitUntilReadable(ended, timeoutSeconds);
+  if (ended >= 0)
+    close(ended);
   int status = 0;
-  while (waitpid(pid, &status, WNOHANG) != pid) {
-    if (SecondsSince(start) > timeoutSeconds) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -2;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (!inTime && waitpid(pid, &status, WNOHANG) != pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return -2;
   }
+  if (inTime)
+    waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

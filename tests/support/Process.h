@@ -32,6 +32,11 @@ void WhileWaiting(std::function<void()> work);
 // start a program); false when the time ran out.
 bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds = 30);
 
+// Waits until file descriptor `fd` can be read (data, or its other end
+// closed), doing the waiting work meanwhile; false when timeoutSeconds passed
+// first.
+bool WaitUntilReadable(int fd, double timeoutSeconds);
+
 // Starts argv in the background with stdin as it is; stdout and stderr as
 // they are, or discarded. With `passFd`, the child's file descriptor 3 is that
 // one (a pipe's end, say, on which it reports where it can be reached).

@@ -22,14 +22,6 @@ const bool PumpsWhileWaiting = (WhileWaiting(Pump), true);
 
 } // namespace
 
-void OfferOnClipboard(const std::string& text) {
-  RunOk({"xclip", "-i", "-selection", "clipboard"}, text);
-}
-
-std::string ReadClipboard() {
-  return RunOk({"xclip", "-o", "-selection", "clipboard"});
-}
-
 void WindowTest::SetUpTestSuite() {
   ApplyAppLook();
 }
@@ -38,8 +30,26 @@ void WindowTest::SetUp() {
   app = std::make_unique<wMain>(0, nullptr);
   while (!app->mainWindow->visible_r() || !fl_xid(app->mainWindow))
     Fl::wait(0.01);
-  Fl::flush();
+  // Mapped on the server, so that input can go to it.
+  for (XWindowAttributes attributes{};
+       XGetWindowAttributes(fl_display, fl_xid(app->mainWindow), &attributes) &&
+       attributes.map_state != IsViewable;)
+    Fl::wait(0.01);
+  HandlePending();
   xid = std::to_string(fl_xid(app->mainWindow));
+}
+
+void WindowTest::HandlePending() {
+  XSync(fl_display, False);
+  // The first pass handles the events; the checks FLTK runs before it waits
+  // (the program's among them) come in the second.
+  Fl::check();
+  Fl::check();
+  Fl::flush();
+}
+
+void WindowTest::Settle() {
+  HandlePending();
 }
 
 void WindowTest::Settle(int milliseconds) {
@@ -51,7 +61,7 @@ void WindowTest::Settle(int milliseconds) {
 
 void WindowTest::Click(WindowPoint at) {
   RunOk(ClickCommand(xid, at));
-  Settle();
+  HandlePending();
 }
 
 void WindowTest::FocusEditor() {
@@ -61,7 +71,7 @@ void WindowTest::FocusEditor() {
 
 void WindowTest::Keys(const std::vector<std::string>& keys) {
   SendKeys(keys, 30);
-  Settle();
+  HandlePending();
 }
 
 void WindowTest::Type(const std::string& text) {
@@ -73,14 +83,14 @@ void WindowTest::Type(const std::string& text) {
   }
   if (start < text.size())
     RunOk(TypeCommand(text.substr(start), 10));
-  Settle();
+  HandlePending();
 }
 
 void WindowTest::PasteAndWait(std::size_t length) {
   Click(InEditor);
   Keys({"ctrl+End", "ctrl+v"});
   WaitUntil([&] { return static_cast<std::size_t>(app->codeBuffer->length()) >= length; }, 120);
-  Settle();
+  HandlePending();
 }
 
 void FreeWindow(std::unique_ptr<wMain>& app) {

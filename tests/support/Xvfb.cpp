@@ -64,6 +64,31 @@ void SendCloseRequest(unsigned long xid) {
   XCloseDisplay(display);
 }
 
+int ShownPopupWindows() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return 0;
+  Window root, parent, *children = nullptr;
+  unsigned int count = 0;
+  int shown = 0;
+  // A window may go between the list and the question: no error for it.
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes attributes;
+      if (XGetWindowAttributes(display, children[i], &attributes) &&
+          attributes.map_state == IsViewable && attributes.override_redirect)
+        ++shown;
+    }
+  }
+  if (children)
+    XFree(children);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return shown;
+}
+
 std::vector<std::vector<unsigned long>> NetWmIcons(unsigned long xid) {
   std::vector<std::vector<unsigned long>> icons;
   Display* display = XOpenDisplay(nullptr);

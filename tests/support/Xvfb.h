@@ -22,6 +22,11 @@ private:
 // as a desktop's close button does.
 void SendCloseRequest(unsigned long xid);
 
+// How many top-level windows the server shows that no window manager would
+// manage (override-redirect): the menus and tooltips of the programs on the
+// display.
+int ShownPopupWindows();
+
 // The pictures in the window's _NET_WM_ICON, each its width, its height and
 // its ARGB pixels, read over a connection of our own as a window manager or
 // task bar would; and the width and height of each.

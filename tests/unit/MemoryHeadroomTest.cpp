@@ -1,23 +1,14 @@
 #include "MemoryHeadroom.h"
+#include "MappedBytes.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <fstream>
-#include <string>
 #include <sys/resource.h>
 
 namespace {
 
 constexpr std::size_t MiB = std::size_t{1} << 20;
-
-std::size_t MappedBytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmSize:", 0) == 0)
-      return std::stoul(line.substr(7)) << 10;
-  return 0;
-}
 
 // Under an address-space limit 256 MiB above what the process has mapped,
 // each case fits or not by the sizes the editor and the clipboard will take.

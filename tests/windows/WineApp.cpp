@@ -1,10 +1,13 @@
 #include "WineApp.h"
 
+#include "Clipboard.h"
 #include "Process.h"
 #include "XInput.h"
 #include "Xvfb.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 namespace {
 
@@ -35,11 +38,11 @@ WineRun RunWindows(const std::string& exe, const std::vector<std::string>& args,
 }
 
 std::string ReadXClipboard() {
-  return RunOk({"xclip", "-o", "-selection", "clipboard"});
+  return ReadClipboard();
 }
 
 void OfferOnXClipboard(const std::string& text) {
-  RunOk({"xclip", "-i", "-selection", "clipboard"}, text);
+  OfferOnClipboard(text);
 }
 
 std::string ReadWindowsClipboard() {
@@ -51,15 +54,17 @@ std::string ReadWindowsClipboard() {
 // A Windows program under Wine, found by its title among the visible windows.
 WineApp::WineApp(const std::vector<std::string>& args, const std::string& exe,
                  const std::string& title)
-    : AppProcess(WineCommand(exe, args), {"--onlyvisible", "--name", "^" + title + "$"}, 30) {}
+    : AppProcess(WineCommand(exe, args), {"--onlyvisible", "--name", "^" + title + "$"}, 30) {
+  Sync();
+}
+
+void WineApp::Sync() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
 
 std::string WineApp::EditorText() {
-  OfferOnXClipboard("not the editor's text");
   Click(InEditor);
-  Keys({"ctrl+a", "ctrl+c"});
-  std::string text;
-  WaitUntil([&] { return (text = ReadXClipboard()) != "not the editor's text"; });
-  return text;
+  return AppProcess::EditorText();
 }
 
 void WineApp::PasteCode(const std::string& code) {

@@ -46,6 +46,10 @@ public:
   // Picks drop-down item `item` with the mouse and the arrow keys.
   void ChooseItem(int item);
   void PressConvert();
+  // Under Wine the X events reach the Windows program's message queue before
+  // the program handles them, so an X round trip says nothing of what it has
+  // handled: a pause stands for it.
+  void Sync() override;
 
 private:
   int chosenItem_ = 0;

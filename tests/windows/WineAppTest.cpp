@@ -1,5 +1,6 @@
 #include "WineApp.h"
 #include "Expected.h"
+#include "Pixels.h"
 #include "Process.h"
 #include "Xvfb.h"
 
@@ -7,9 +8,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <map>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -229,21 +230,8 @@ TEST(WineApp, PasteOfSeveralMegabytesConvertsWhole) {
 
 // Pixels darker than the editor's white background in the first text row.
 int DarkPixelsOfFirstTextRow(unsigned long xid) {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display)
-    return -1;
-  int dark = -1;
-  if (XImage* image = XGetImage(display, xid, 10, 33, 280, 14, AllPlanes, ZPixmap)) {
-    dark = 0;
-    for (int y = 0; y < image->height; ++y)
-      for (int x = 0; x < image->width; ++x) {
-        const unsigned long pixel = XGetPixel(image, x, y);
-        dark += ((pixel >> 16 & 0xff) + (pixel >> 8 & 0xff) + (pixel & 0xff)) < 3 * 128;
-      }
-    XDestroyImage(image);
-  }
-  XCloseDisplay(display);
-  return dark;
+  const std::vector<int> rows = DarkPixelsPerRow(xid, 10, 33, 280, 14, 128);
+  return rows.empty() ? -1 : std::accumulate(rows.begin(), rows.end(), 0);
 }
 
 // GDI takes 32-bit coordinates, where X's text requests take 16 bits: the
