@@ -59,7 +59,7 @@ wMain::wMain(int, char**) {
   createComponents();
   Notice::BelongTo(mainWindow);
   InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
-  GuardMemoryHungryEdits(codeEditor);
+  GuardMemoryHungryEdits(static_cast<CodeEditor*>(codeEditor));
   // FLTK would give the keyboard to the first widget that takes it, the
   // Convert button; a paste straight after start belongs in the editor.
   codeEditor->take_focus();

@@ -271,29 +271,59 @@ TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
 }
 
 // Under a memory limit, with 50 MB of code in the editor, the edits that
-// copy or give back a large text change nothing, say so, and leave the
-// program running with its text.
+// copy, remove or give back a large text change nothing (a selection made
+// stays, uncopied), say so, and leave the program running with its text.
 TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
 #endif
   struct Case {
     const char* name;
-    std::string key;
+    std::function<void(App&)> edit;
   };
-  // The whole text is selected, and the last change is a paste of half of
-  // it, when the key comes.
-  const Case cases[] = {{"select all, copying to the selection", "ctrl+a"},
-                        {"copy", "ctrl+c"},
-                        {"cut", "ctrl+x"},
-                        {"undo of the paste", "ctrl+z"}};
+  const auto keys = [](std::vector<std::string> keys) {
+    return [keys](App&) { SendKeys(keys, 30); };
+  };
+  // The whole text is selected, the cursor is at its end, and the last
+  // change is a paste of half of it, when the edit comes.
+  const Case cases[] = {
+      {"select all, copying to the selection", keys({"ctrl+a"})},
+      {"copy", keys({"ctrl+c"})},
+      {"cut", keys({"ctrl+x"})},
+      {"undo of the paste", keys({"ctrl+z"})},
+      // Each selects most of the text, and would copy it to the primary
+      // selection.
+      {"Ctrl+Home, then Shift+Ctrl+End", keys({"ctrl+Home", "shift+ctrl+End"})},
+      {"Shift+Left", keys({"shift+Left"})},
+      {"Shift+Up", keys({"shift+Up"})},
+      {"Shift+click",
+       [](App& app) {
+         std::vector<std::string> click = {"xdotool", "keydown", "shift"};
+         const std::vector<std::string> at = ClickCommand(app.xid, InEditor);
+         click.insert(click.end(), at.begin() + 1, at.end());
+         click.insert(click.end(), {"keyup", "shift"});
+         RunOk(click);
+       }},
+      // Each would remove the selection.
+      {"Delete", keys({"Delete"})},
+      {"BackSpace", keys({"BackSpace"})},
+      {"a character typed over it", keys({"x"})},
+      {"Return", keys({"Return"})},
+      {"Tab", keys({"Tab"})},
+      {"a paste over it", keys({"ctrl+v"})},
+      {"the menu's Delete",
+       [](App& app) {
+         RunOk(ClickCommand(app.xid, InEditor, 3));
+         SendKeys({"d"}, 0);
+       }},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app;
     const std::string code = TypeAndDouble();
     ASSERT_TRUE(RunOk({"xclip", "-o", "-selection", "clipboard"}) == code);
     LimitAddressSpace(app.pid, 30u << 20);
-    SendKeys({c.key}, 30);
+    c.edit(app);
     ASSERT_NO_FATAL_FAILURE(ExpectMessageThenLiftLimit(app));
     EXPECT_TRUE(TextOnClipboardAfterSelectAll() == code);
     EXPECT_EQ(app.Close(60), 0);
