@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "ClipboardHandover.h"
+#include "CloseDuringMenus.h"
 #include "CodeBuffer.h"
 #include "CodeEditor.h"
 #include "GuardedEdits.h"
@@ -60,6 +61,7 @@ wMain::wMain(int, char**) {
   Notice::BelongTo(mainWindow);
   InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
   GuardMemoryHungryEdits(static_cast<CodeEditor*>(codeEditor));
+  KeepCloseRequestsDuringMenus();
   // FLTK would give the keyboard to the first widget that takes it, the
   // Convert button; a paste straight after start belongs in the editor.
   codeEditor->take_focus();

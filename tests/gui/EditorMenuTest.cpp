@@ -12,6 +12,7 @@
 #include "SampleCode.h"
 #include "WindowTest.h"
 #include "XInput.h"
+#include "Xvfb.h"
 
 #include <FL/Fl_Text_Buffer.H>
 
@@ -144,6 +145,34 @@ TEST(EditorMenu, GreyedItemsDoNothing) {
   }
   EXPECT_EQ(EditorText(app), "text");
   EXPECT_EQ(app.Close(), 0);
+}
+
+// The window manager's close, asked for while a menu is open, ends the
+// program once the menu has gone, however it went.
+TEST(EditorMenu, ACloseRequestWhileAMenuIsOpenEndsTheProgramOnceItIsGone) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> open;
+    std::string away; // the key that closes the menu
+  };
+  const Case cases[] = {
+      {"the editor's menu, closed with Escape", [](App& app) { app.Click(InEditor, 3); }, "Escape"},
+      {"the editor's menu, an item picked", [](App& app) { app.Keys({"Menu"}); }, "a"},
+      {"the language drop-down, closed with Escape", [](App& app) { app.Click(OnLanguage); },
+       "Escape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    app.Keys({"o", "w", "n", "ctrl+a", "ctrl+c"});
+    c.open(app);
+    SendCloseRequest(std::stoul(app.xid));
+    // X hands a client its events in order: once another program has read
+    // the clipboard the window owns, the window has had the close request.
+    EXPECT_EQ(ReadClipboard(), "own");
+    SendKeys({c.away}, 0);
+    EXPECT_EQ(app.WaitForExitStatus(), 0);
+  }
 }
 
 class EditorMenuItems : public WindowTest {
