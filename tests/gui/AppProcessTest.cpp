@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -64,6 +65,39 @@ TEST(AppProcess, FirstCtrlVAfterStartLandsInTheEditorAndAltCConverts) {
   EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}),
             "<pre><code class=\"cpp\">first &lt;paste&gt;\n</code></pre>\n");
   EXPECT_EQ(app.Close(), 0);
+}
+
+// With no display to open its window on, the program says in one line what
+// it needs and which variables it looked at, and ends with an error.
+TEST(AppProcess, WithoutADisplayItSaysWhatItNeedsInOneLineAndFails) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env; // for env(1): what is unset or set
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"neither variable set",
+       {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"},
+       {"DISPLAY is not set", "WAYLAND_DISPLAY is not set"}},
+      {"each naming a display that does not answer",
+       {"DISPLAY=/nonexistent/x11:0", "WAYLAND_DISPLAY=/nonexistent/wayland-0"},
+       {"DISPLAY is \"/nonexistent/x11:0\"", "WAYLAND_DISPLAY is \"/nonexistent/wayland-0\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> argv = {"env"};
+    argv.insert(argv.end(), c.env.begin(), c.env.end());
+    // No runtime directory, where a compositor's default socket would be.
+    argv.insert(argv.end(),
+                {"XDG_RUNTIME_DIR=/nonexistent", "sh", "-c", "exec \"$0\" 2>&1", VORNFLTK_EXE});
+    const ProcessResult run = RunProcess(argv, {}, {}, 30);
+    EXPECT_GT(run.exitStatus, 0);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    std::vector<std::string> said = {"graphical session", "X11 or Wayland"};
+    said.insert(said.end(), c.said.begin(), c.said.end());
+    for (const std::string& words : said)
+      EXPECT_NE(run.output.find(words), std::string::npos) << words << " in: " << run.output;
+  }
 }
 
 TEST(AppProcess, ToolkitCommandLineOptionsChangeNothing) {
