@@ -19,6 +19,15 @@
 
 namespace {
 
+// A click with Shift held, in one xdotool run.
+std::vector<std::string> ShiftClickCommand(const std::string& xid, WindowPoint at) {
+  std::vector<std::string> argv = {"xdotool", "keydown", "shift"};
+  const std::vector<std::string> click = ClickCommand(xid, at);
+  argv.insert(argv.end(), click.begin() + 1, click.end());
+  argv.insert(argv.end(), {"keyup", "shift"});
+  return argv;
+}
+
 TEST(AppProcess, CloseRequestEndsTheProgramWithStatusZero) {
   App app;
   EXPECT_EQ(app.Close(), 0);
@@ -52,6 +61,41 @@ TEST(AppProcess, EscapeLeavesTheWindowOpenWithItsText) {
     app.Keys({"ctrl+a", "ctrl+c"});
     EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "clipboard"}), "kept <x>");
     app.Keys({"ctrl+End"});
+  }
+  EXPECT_EQ(app.Close(), 0);
+}
+
+// What a Shift move or a Shift+click selects goes to the primary selection,
+// where another program reads it.
+TEST(AppProcess, ShiftMovesAndShiftClicksPutTheSelectionInThePrimarySelection) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    bool shiftClickBelowTheText;
+    std::string primary;
+  };
+  // Each starts at the end of the text, with nothing selected.
+  const Case cases[] = {
+      {"Shift+Left twice", {"shift+Left", "shift+Left"}, false, "ef"},
+      {"Shift+Up", {"shift+Up"}, false, "\ndef"},
+      {"Shift+Home", {"shift+Home"}, false, "def"},
+      {"Ctrl+Home, then Shift+Ctrl+End", {"ctrl+Home", "shift+ctrl+End"}, false, "abc\ndef"},
+      {"Shift+Right from the start, then a Shift+click below the text",
+       {"ctrl+Home", "shift+Right", "shift+Right"},
+       true,
+       "abc\ndef"},
+  };
+  App app;
+  app.Keys({"a", "b", "c", "Return", "d", "e", "f"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> keys = {"ctrl+End", "End"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    SendKeys(keys, 30);
+    if (c.shiftClickBelowTheText) {
+      RunOk(ShiftClickCommand(app.xid, InEditor));
+    }
+    EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "primary"}), c.primary);
   }
   EXPECT_EQ(app.Close(), 0);
 }
@@ -330,14 +374,7 @@ TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
       {"Ctrl+Home, then Shift+Ctrl+End", keys({"ctrl+Home", "shift+ctrl+End"})},
       {"Shift+Left", keys({"shift+Left"})},
       {"Shift+Up", keys({"shift+Up"})},
-      {"Shift+click",
-       [](App& app) {
-         std::vector<std::string> click = {"xdotool", "keydown", "shift"};
-         const std::vector<std::string> at = ClickCommand(app.xid, InEditor);
-         click.insert(click.end(), at.begin() + 1, at.end());
-         click.insert(click.end(), {"keyup", "shift"});
-         RunOk(click);
-       }},
+      {"Shift+click", [](App& app) { RunOk(ShiftClickCommand(app.xid, InEditor)); }},
       // Each would remove the selection.
       {"Delete", keys({"Delete"})},
       {"BackSpace", keys({"BackSpace"})},
