@@ -231,8 +231,8 @@ int CodeEditor::Release() {
   return handled;
 }
 
-// A Shift move's selection goes to the primary selection, where the memory
-// for the copy is there.
+// A Shift move's selection goes to the primary selection, unless its guard
+// finds no memory for the copy.
 void CodeEditor::CopySelectionToPrimary() {
   if (guards.mayCopyToPrimary && buffer()->selected() && !guards.mayCopyToPrimary(SelectedBytes()))
     return;
