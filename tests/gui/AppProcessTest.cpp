@@ -375,6 +375,17 @@ TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
       {"Shift+Left", keys({"shift+Left"})},
       {"Shift+Up", keys({"shift+Up"})},
       {"Shift+click", [](App& app) { RunOk(ShiftClickCommand(app.xid, InEditor)); }},
+      // The drag hands its text to the drop target, FLTK 1.4 through the
+      // primary selection.
+      {"a drag from inside the selection",
+       [](App& app) {
+         std::vector<std::string> drag = MoveCommand(app.xid, InEditor);
+         const std::vector<std::string> away = MoveCommand(app.xid, OnFirstRow);
+         drag.insert(drag.end(), {"mousedown", "1"});
+         drag.insert(drag.end(), away.begin() + 1, away.end());
+         drag.insert(drag.end(), {"mouseup", "1"});
+         RunOk(drag);
+       }},
       // Each would remove the selection.
       {"Delete", keys({"Delete"})},
       {"BackSpace", keys({"BackSpace"})},

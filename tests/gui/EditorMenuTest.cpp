@@ -22,10 +22,6 @@
 
 namespace {
 
-// Over the first row of text, and below the text, where a left press would
-// move the cursor and drop a selection.
-constexpr WindowPoint OnFirstRow{40, 36};
-
 // Opens the menu with a real right-click and picks an item by its letter.
 void Pick(App& app, const std::string& letter, WindowPoint at = InEditor) {
   app.Click(at, 3);
