@@ -1,8 +1,12 @@
 #include "AppLook.h"
+#include "GraphicalSession.h"
 #include "wMain.h"
 
 #include <FL/Enumerations.H>
 #include <FL/Fl_Export.H>
+
+#include <cstdio>
+#include <string>
 
 #if FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION >= 4
 // An FLTK 1.4 built for both Wayland and X11 (as distributions build it)
@@ -15,6 +19,11 @@ FL_EXPORT bool fl_disable_wayland = true;
 #endif
 
 int main(int argc, char** argv) {
+  const std::string missing = MissingGraphicalSession();
+  if (!missing.empty()) {
+    std::fprintf(stderr, "vornfltk %s\n", missing.c_str());
+    return 1;
+  }
   ApplyAppLook();
   wMain app(argc, argv);
   return app.Run();

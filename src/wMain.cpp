@@ -2,6 +2,7 @@
 
 #include "AppIcon.h"
 #include "ClipboardHandover.h"
+#include "CloseDuringMenus.h"
 #include "CodeBuffer.h"
 #include "CodeEditor.h"
 #include "GuardedEdits.h"
@@ -59,7 +60,8 @@ wMain::wMain(int, char**) {
   createComponents();
   Notice::BelongTo(mainWindow);
   InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
-  GuardMemoryHungryEdits(codeEditor);
+  GuardMemoryHungryEdits(static_cast<CodeEditor*>(codeEditor));
+  KeepCloseRequestsDuringMenus();
   // FLTK would give the keyboard to the first widget that takes it, the
   // Convert button; a paste straight after start belongs in the editor.
   codeEditor->take_focus();

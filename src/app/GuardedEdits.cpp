@@ -1,5 +1,6 @@
 #include "GuardedEdits.h"
 
+#include "CodeEditor.h"
 #include "FltkGeneration.h"
 #include "MemoryHeadroom.h"
 #include "TransferNotice.h"
@@ -29,6 +30,21 @@ std::size_t Selected(Fl_Text_Buffer* buffer) {
 
 std::size_t Length(Fl_Text_Buffer* buffer) {
   return static_cast<std::size_t>(buffer->length());
+}
+
+bool MayCopyToPrimary(std::size_t bytes) {
+  if (HasRoomToCopy(bytes))
+    return true;
+  TellUser("There is not enough memory to copy the selected text to the selection; it was "
+           "selected but not copied.");
+  return false;
+}
+
+bool MayRemove(std::size_t bytes) {
+  if (HasRoomToRemove(bytes))
+    return true;
+  TellUser("There is not enough memory to remove the selected text; the text was left as it is.");
+  return false;
 }
 
 } // namespace
@@ -79,7 +95,11 @@ int GuardedRedo(int key, Fl_Text_Editor* editor) {
 } // namespace
 #endif
 
-void GuardMemoryHungryEdits(Fl_Text_Editor* editor) {
+void GuardMemoryHungryEdits(CodeEditor* editor) {
+  CodeEditor::SelectionGuards guards;
+  guards.mayCopyToPrimary = MayCopyToPrimary;
+  guards.mayRemove = MayRemove;
+  editor->GuardSelection(guards);
   // The keys FLTK binds to these edits (default_key_bindings in
   // src/Fl_Text_Editor.cxx); the editor looks its own bindings up first.
   editor->add_key_binding('c', FL_CTRL, GuardedCopy);

@@ -68,6 +68,13 @@ bool HasRoomToCopy(std::size_t length) {
   return CanHaveAtOnce({length + 1, length + ClipboardSlack});
 }
 
+bool HasRoomToRemove(std::size_t length) {
+  // The removal copies the text for the buffer's listeners
+  // (Fl_Text_Buffer::remove) and into the undo copy (remove_), both held at
+  // once.
+  return CanHaveAtOnce({length + 1, 2 * length + UndoSlack});
+}
+
 bool HasRoomToCut(std::size_t length) {
   // After the copy, the clipboard keeps its copy while the removal copies
   // the text for the buffer's listeners and into the undo copy.

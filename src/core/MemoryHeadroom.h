@@ -17,9 +17,11 @@ bool HasRoomToReplaceAndCopy(std::size_t oldLength, std::size_t newLength);
 // expected to be held already.
 bool HasRoomToInsert(std::size_t length, std::size_t replaced, std::size_t inserted);
 
-// The same for copying a selection of `length` bytes to the clipboard, for
-// cutting it, and for undoing (or redoing) a change of a text of `length`
+// The same for copying a selection of `length` bytes to the clipboard (or to
+// the primary selection), for removing it (a Delete, or a key typed over it),
+// for cutting it, and for undoing (or redoing) a change of a text of `length`
 // bytes that restores at most `restored` bytes.
 bool HasRoomToCopy(std::size_t length);
+bool HasRoomToRemove(std::size_t length);
 bool HasRoomToCut(std::size_t length);
 bool HasRoomToUndo(std::size_t length, std::size_t restored);

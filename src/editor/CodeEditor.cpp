@@ -35,6 +35,18 @@ Lines LinesAround(const TextPieces& text, int from, int to) {
   return {text.FindBackward('\n', 0, from) + 1, lineBreak < 0 ? text.size() : lineBreak};
 }
 
+// Whether the key function `f`, run for `key`, takes the selection away
+// before it inserts (kill_selection() in FLTK's src/Fl_Text_Editor.cxx).
+// The default function inserts only a tab or a printable ASCII character
+// (Fl_Text_Editor::kf_default()); other text comes through Fl::compose().
+bool RemovesSelection(Fl_Text_Editor::Key_Func f, int key) {
+  using Editor = Fl_Text_Editor;
+  if (f == Editor::kf_default)
+    return key == '\t' || (key >= ' ' && key < 127);
+  return f == Editor::kf_delete || f == Editor::kf_backspace || f == Editor::kf_enter ||
+         f == Editor::kf_paste;
+}
+
 } // namespace
 
 CodeEditor::CodeEditor(int x, int y, int w, int h)
@@ -55,6 +67,10 @@ CodeEditor::CodeEditor(int x, int y, int w, int h)
     add_key_binding(key, 0, HomeEndKey);
     remove_key_binding(key, FL_SHIFT);
     add_key_binding(key, FL_SHIFT, ShiftHomeEndKey);
+  }
+  for (const int key : {FL_Left, FL_Right}) {
+    remove_key_binding(key, FL_SHIFT);
+    add_key_binding(key, FL_SHIFT, ShiftMove);
   }
 }
 
@@ -93,6 +109,31 @@ int CodeEditor::handle(int event) {
     RunKey(EditorMenu::Open(*this, CanUndo()));
     return 1;
   }
+  switch (event) {
+  case FL_KEYBOARD:
+    if (KeyWouldRemoveSelection() && !guards.mayRemove(SelectedBytes()))
+      return 1;
+    break;
+  case FL_PASTE:
+    // FLTK's paste takes the selection away before it inserts.
+    if (guards.mayRemove && buffer() && Fl::event_text() && buffer()->selected() &&
+        !guards.mayRemove(SelectedBytes()))
+      return 1;
+    break;
+  case FL_DRAG:
+    // A drag from inside the selection hands its text to the drop target;
+    // FLTK copies it to do so (Fl_Text_Display::handle(), FL_DRAG, and
+    // FLTK 1.4 to the primary selection). Where that copy cannot be had,
+    // nothing is dragged.
+    if (guards.mayCopyToPrimary && buffer() && dragType == DRAG_START_DND &&
+        !Fl::event_is_click() && Fl::dnd_text_ops() && !guards.mayCopyToPrimary(SelectedBytes())) {
+      dragType = DRAG_NONE;
+      return 1;
+    }
+    break;
+  case FL_RELEASE:
+    return Release();
+  }
   return Fl_Text_Editor::handle(event);
 }
 
@@ -104,8 +145,101 @@ void CodeEditor::RunKey(int shortcut) {
   Key_Func f = bound_key_function(key, state, global_key_bindings);
   if (!f)
     f = bound_key_function(key, state, key_bindings);
-  if (f)
+  if (f && MayRemoveSelectionFor(f, key))
     f(key, this);
+}
+
+void CodeEditor::GuardSelection(const SelectionGuards& with) {
+  guards = with;
+}
+
+std::size_t CodeEditor::SelectedBytes() const {
+  int start = 0, end = 0;
+  return buffer() && buffer()->selection_position(&start, &end)
+             ? static_cast<std::size_t>(end - start)
+             : 0;
+}
+
+// False where `f` would remove the selection and its guard says no.
+bool CodeEditor::MayRemoveSelectionFor(Key_Func f, int key) {
+  return !guards.mayRemove || !buffer() || !buffer()->selected() || !RemovesSelection(f, key) ||
+         guards.mayRemove(SelectedBytes());
+}
+
+// Whether the key being handled takes the selection away, found as
+// Fl_Text_Editor::handle_key() finds what to do: text to insert, which
+// Fl::compose() reports first, then the key's function, then the default
+// function for a key without modifiers.
+bool CodeEditor::KeyWouldRemoveSelection() {
+  if (!guards.mayRemove || !buffer() || !buffer()->selected())
+    return false;
+  // Fl::compose() hands over and clears the length of a composition under
+  // way; FLTK asks it again for the same key.
+  const int composing = Fl::compose_state;
+  int del = 0;
+  const bool text = Fl::compose(del) != 0;
+  Fl::compose_state = composing;
+  if (text)
+    return true;
+  int key = Fl::event_key();
+  const int state = Fl::event_state() & (FL_SHIFT | FL_CTRL | FL_ALT | FL_META);
+  Key_Func f = bound_key_function(key, state, global_key_bindings);
+  if (!f)
+    f = bound_key_function(key, state, key_bindings);
+  if (!f && !state) {
+    f = default_key_function_;
+    key = static_cast<unsigned char>(Fl::event_text()[0]);
+  }
+  return f && RemovesSelection(f, key);
+}
+
+// FLTK's release of the mouse button (Fl_Text_Display::handle(), FL_RELEASE)
+// ends a click, a drag or a Shift+click: a click inside the selection drops
+// it; a third click selects its line; and whatever is selected then goes to
+// the primary selection. Where the memory for that copy cannot be had, the
+// release does the rest without it.
+int CodeEditor::Release() {
+  const bool inText =
+      dragging || Fl::event_inside(text_area.x, text_area.y, text_area.w, text_area.h);
+  if (!guards.mayCopyToPrimary || !buffer() || !inText)
+    return Fl_Text_Editor::handle(FL_RELEASE);
+  Fl_Text_Selection& selection = *buffer()->primary_selection();
+  if (Fl::event_is_click() && !Fl::event_clicks() && selection.includes(dragPos) &&
+      !(Fl::event_state() & FL_SHIFT))
+    return Fl_Text_Editor::handle(FL_RELEASE);
+  const bool line = Fl::event_clicks() == DRAG_LINE && Fl::event_button() == FL_LEFT_MOUSE;
+  int start = 0, end = 0;
+  if (line) {
+    const Lines around = LinesAround(TextPieces(StoredText(*buffer())), dragPos, dragPos);
+    start = around.start;
+    end = buffer()->next_char(around.end);
+  } else if (!buffer()->selection_position(&start, &end)) {
+    return Fl_Text_Editor::handle(FL_RELEASE);
+  }
+  if (guards.mayCopyToPrimary(static_cast<std::size_t>(end - start)))
+    return Fl_Text_Editor::handle(FL_RELEASE);
+  if (line) {
+    buffer()->select(start, end);
+    dragPos = line_start(dragPos);
+    dragType = DRAG_CHAR;
+    return 1;
+  }
+  // With the selection hidden for that moment, FLTK finds nothing to copy.
+  selection.selected(false);
+  const int handled = Fl_Text_Editor::handle(FL_RELEASE);
+  selection.selected(true);
+  return handled;
+}
+
+// A Shift move's selection goes to the primary selection, unless its guard
+// finds no memory for the copy.
+void CodeEditor::CopySelectionToPrimary() {
+  if (guards.mayCopyToPrimary && buffer()->selected() && !guards.mayCopyToPrimary(SelectedBytes()))
+    return;
+  if (char* selected = buffer()->selection_text()) {
+    Fl::copy(selected, static_cast<int>(std::strlen(selected)), 0);
+    std::free(selected);
+  }
 }
 
 bool CodeEditor::CanUndo() const {
@@ -422,10 +556,7 @@ void CodeEditor::MoveCursorTo(int pos, bool select) {
   if (!select)
     return;
   fl_text_drag_me(insert_position(), this);
-  if (char* selected = buffer()->selection_text()) {
-    Fl::copy(selected, static_cast<int>(std::strlen(selected)), 0);
-    std::free(selected);
-  }
+  CopySelectionToPrimary();
 }
 
 int CodeEditor::HomeEndKey(int key, Fl_Text_Editor* editor) {
@@ -442,7 +573,7 @@ int CodeEditor::ShiftHomeEndKey(int key, Fl_Text_Editor* editor) {
 // by walking the line from its start (FltkGeneration.h).
 int CodeEditor::GoHomeOrEnd(int key, bool select) {
   if (!Indexed())
-    return select ? kf_shift_move(key, this) : kf_move(key, this);
+    return select ? ShiftMove(key, this) : kf_move(key, this);
   const int cursor = insert_position();
   int to = 0;
   if (FltkHomeAndEndKeepToTheRow) {
@@ -461,7 +592,19 @@ int CodeEditor::MoveKey(int key, Fl_Text_Editor* editor) {
 }
 
 int CodeEditor::ShiftMoveKey(int key, Fl_Text_Editor* editor) {
-  return static_cast<CodeEditor*>(editor)->MoveThroughRows(key, kf_shift_move);
+  return static_cast<CodeEditor*>(editor)->MoveThroughRows(key, ShiftMove);
+}
+
+// What FLTK's Shift moves do (Fl_Text_Editor::kf_shift_move()), with the
+// copy to the primary selection guarded.
+int CodeEditor::ShiftMove(int key, Fl_Text_Editor* editor) {
+#if EDITOR_ON_FLTK_1_4
+  fl_text_drag_prepare(-1, key, editor);
+#endif
+  kf_move(key, editor);
+  fl_text_drag_me(editor->insert_position(), editor);
+  static_cast<CodeEditor*>(editor)->CopySelectionToPrimary();
+  return 1;
 }
 
 // FLTK moves the cursor up or down a row from the rows in view, and walks

@@ -5,6 +5,7 @@
 
 #include <FL/Fl_Text_Editor.H>
 
+#include <cstddef>
 #include <optional>
 
 // The program's text editor: FLTK's, with changes that keep a wrapped line
@@ -41,6 +42,18 @@ public:
   int handle(int event) override;
   // Whether Undo has a change to take back (FLTK 1.3's buffer does not say).
   bool CanUndo() const;
+
+  // What the editor asks before it copies a selection of `bytes` to the
+  // primary selection (a Shift move, the release of a drag or a Shift+click)
+  // and before it removes one (Delete, BackSpace, Return, a typed key or a
+  // paste over it, from the keyboard or the menu). Where the answer is no,
+  // the selection stays without being copied, or nothing changes at all.
+  // Unset, every copy and removal goes ahead.
+  struct SelectionGuards {
+    bool (*mayCopyToPrimary)(std::size_t bytes) = nullptr;
+    bool (*mayRemove)(std::size_t bytes) = nullptr;
+  };
+  void GuardSelection(const SelectionGuards& guards);
 #if EDITOR_ON_FLTK_1_4
   void display_needs_recalc() override;
   void recalc_display() override;
@@ -77,6 +90,12 @@ private:
   void ShowCursorRow();
   void ScrollAcross(int offset);
 
+  std::size_t SelectedBytes() const;
+  bool MayRemoveSelectionFor(Key_Func f, int key);
+  bool KeyWouldRemoveSelection();
+  int Release();
+  void CopySelectionToPrimary();
+
   static int CtrlEnd(int key, Fl_Text_Editor* editor);
   static int CtrlShiftEnd(int key, Fl_Text_Editor* editor);
   static int HomeEndKey(int key, Fl_Text_Editor* editor);
@@ -85,6 +104,7 @@ private:
   void MoveCursorTo(int pos, bool select);
   static int MoveKey(int key, Fl_Text_Editor* editor);
   static int ShiftMoveKey(int key, Fl_Text_Editor* editor);
+  static int ShiftMove(int key, Fl_Text_Editor* editor);
   int MoveThroughRows(int key, Key_Func fltkMove);
   void RunKey(int shortcut);
 
@@ -97,6 +117,7 @@ private:
   std::optional<WrapLayout> layout;
   RowIndex rows;
   Fl_Text_Buffer* takenOver = nullptr;
+  SelectionGuards guards;
   // Whether the buffer taken over has changed since; FLTK 1.3 keeps one undo
   // step from the first change on (a second undo takes the undo back).
   bool edited = false;

@@ -28,6 +28,11 @@
 // Home and End: FLTK 1.3 goes to the ends of the text's line, FLTK 1.4 to
 // the ends of the wrapped row (Fl_Text_Editor::kf_move()).
 //
+// Shift moves: FLTK 1.4 first turns a selection made elsewhere so that it
+// grows from its far end in the key's direction (fl_text_drag_prepare() in
+// src/Fl_Text_Display.cxx); FLTK 1.3 grows it from where the last drag or
+// move began.
+//
 // Measuring: FLTK 1.3 publishes its Xlib drawing driver, from which the
 // editor derives a cache of character widths (CachedWidthDriver.h); FLTK 1.4
 // keeps that driver to itself.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -17,6 +18,15 @@
 #include <vector>
 
 namespace {
+
+// A click with Shift held, in one xdotool run.
+std::vector<std::string> ShiftClickCommand(const std::string& xid, WindowPoint at) {
+  std::vector<std::string> argv = {"xdotool", "keydown", "shift"};
+  const std::vector<std::string> click = ClickCommand(xid, at);
+  argv.insert(argv.end(), click.begin() + 1, click.end());
+  argv.insert(argv.end(), {"keyup", "shift"});
+  return argv;
+}
 
 TEST(AppProcess, CloseRequestEndsTheProgramWithStatusZero) {
   App app;
@@ -54,6 +64,41 @@ TEST(AppProcess, EscapeLeavesTheWindowOpenWithItsText) {
   EXPECT_EQ(app.Close(), 0);
 }
 
+// What a Shift move or a Shift+click selects goes to the primary selection,
+// where another program reads it.
+TEST(AppProcess, ShiftMovesAndShiftClicksPutTheSelectionInThePrimarySelection) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> keys;
+    bool shiftClickBelowTheText;
+    std::string primary;
+  };
+  // Each starts at the end of the text, with nothing selected.
+  const Case cases[] = {
+      {"Shift+Left twice", {"shift+Left", "shift+Left"}, false, "ef"},
+      {"Shift+Up", {"shift+Up"}, false, "\ndef"},
+      {"Shift+Home", {"shift+Home"}, false, "def"},
+      {"Ctrl+Home, then Shift+Ctrl+End", {"ctrl+Home", "shift+ctrl+End"}, false, "abc\ndef"},
+      {"Shift+Right from the start, then a Shift+click below the text",
+       {"ctrl+Home", "shift+Right", "shift+Right"},
+       true,
+       "abc\ndef"},
+  };
+  App app;
+  app.Keys({"a", "b", "c", "Return", "d", "e", "f"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> keys = {"ctrl+End", "End"};
+    keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+    SendKeys(keys, 30);
+    if (c.shiftClickBelowTheText) {
+      RunOk(ShiftClickCommand(app.xid, InEditor));
+    }
+    EXPECT_EQ(RunOk({"xclip", "-o", "-selection", "primary"}), c.primary);
+  }
+  EXPECT_EQ(app.Close(), 0);
+}
+
 // No click first: the editor has the keyboard from the start.
 TEST(AppProcess, FirstCtrlVAfterStartLandsInTheEditorAndAltCConverts) {
   OfferForOnePaste offer("first <paste>");
@@ -64,6 +109,39 @@ TEST(AppProcess, FirstCtrlVAfterStartLandsInTheEditorAndAltCConverts) {
   app.Keys({"alt+c"});
   EXPECT_EQ(ReadClipboard(), "<pre><code class=\"cpp\">first &lt;paste&gt;\n</code></pre>\n");
   EXPECT_EQ(app.Close(), 0);
+}
+
+// With no display to open its window on, the program says in one line what
+// it needs and which variables it looked at, and ends with an error.
+TEST(AppProcess, WithoutADisplayItSaysWhatItNeedsInOneLineAndFails) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> env; // for env(1): what is unset or set
+    std::vector<std::string> said;
+  };
+  const Case cases[] = {
+      {"neither variable set",
+       {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY"},
+       {"DISPLAY is not set", "WAYLAND_DISPLAY is not set"}},
+      {"each naming a display that does not answer",
+       {"DISPLAY=/nonexistent/x11:0", "WAYLAND_DISPLAY=/nonexistent/wayland-0"},
+       {"DISPLAY is \"/nonexistent/x11:0\"", "WAYLAND_DISPLAY is \"/nonexistent/wayland-0\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> argv = {"env"};
+    argv.insert(argv.end(), c.env.begin(), c.env.end());
+    // No runtime directory, where a compositor's default socket would be.
+    argv.insert(argv.end(),
+                {"XDG_RUNTIME_DIR=/nonexistent", "sh", "-c", "exec \"$0\" 2>&1", VORNFLTK_EXE});
+    const ProcessResult run = RunProcess(argv, {}, {}, 30);
+    EXPECT_GT(run.exitStatus, 0);
+    EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    std::vector<std::string> said = {"graphical session", "X11 or Wayland"};
+    said.insert(said.end(), c.said.begin(), c.said.end());
+    for (const std::string& words : said)
+      EXPECT_NE(run.output.find(words), std::string::npos) << words << " in: " << run.output;
+  }
 }
 
 TEST(AppProcess, ToolkitCommandLineOptionsChangeNothing) {
@@ -268,8 +346,8 @@ TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
 }
 
 // Under a memory limit, with 50 MB of code in the editor, the edits that
-// copy or give back a large text change nothing, say so, and leave the
-// program running with its text.
+// copy, remove or give back a large text change nothing (a selection made
+// stays, uncopied), say so, and leave the program running with its text.
 TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
@@ -277,21 +355,55 @@ TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
   const OneMallocArena oneArena;
   struct Case {
     const char* name;
-    std::string key;
+    std::function<void(App&)> edit;
   };
-  // The whole text is selected, and the last change is a paste of half of
-  // it, when the key comes.
-  const Case cases[] = {{"select all, copying to the selection", "ctrl+a"},
-                        {"copy", "ctrl+c"},
-                        {"cut", "ctrl+x"},
-                        {"undo of the paste", "ctrl+z"}};
+  const auto keys = [](std::vector<std::string> keys) {
+    return [keys](App&) { SendKeys(keys, 30); };
+  };
+  // The whole text is selected, the cursor is at its end, and the last
+  // change is a paste of half of it, when the edit comes.
+  const Case cases[] = {
+      {"select all, copying to the selection", keys({"ctrl+a"})},
+      {"copy", keys({"ctrl+c"})},
+      {"cut", keys({"ctrl+x"})},
+      {"undo of the paste", keys({"ctrl+z"})},
+      // Each selects most of the text, and would copy it to the primary
+      // selection.
+      {"Ctrl+Home, then Shift+Ctrl+End", keys({"ctrl+Home", "shift+ctrl+End"})},
+      {"Shift+Left", keys({"shift+Left"})},
+      {"Shift+Up", keys({"shift+Up"})},
+      {"Shift+click", [](App& app) { RunOk(ShiftClickCommand(app.xid, InEditor)); }},
+      // The drag hands its text to the drop target, FLTK 1.4 through the
+      // primary selection.
+      {"a drag from inside the selection",
+       [](App& app) {
+         std::vector<std::string> drag = MoveCommand(app.xid, InEditor);
+         const std::vector<std::string> away = MoveCommand(app.xid, OnFirstRow);
+         drag.insert(drag.end(), {"mousedown", "1"});
+         drag.insert(drag.end(), away.begin() + 1, away.end());
+         drag.insert(drag.end(), {"mouseup", "1"});
+         RunOk(drag);
+       }},
+      // Each would remove the selection.
+      {"Delete", keys({"Delete"})},
+      {"BackSpace", keys({"BackSpace"})},
+      {"a character typed over it", keys({"x"})},
+      {"Return", keys({"Return"})},
+      {"Tab", keys({"Tab"})},
+      {"a paste over it", keys({"ctrl+v"})},
+      {"the menu's Delete",
+       [](App& app) {
+         RunOk(ClickCommand(app.xid, InEditor, 3));
+         SendKeys({"d"}, 0);
+       }},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     App app;
     const std::string code = TypeAndDouble();
     ASSERT_TRUE(ReadClipboard() == code);
     LimitAddressSpace(app.pid, 30u << 20);
-    SendKeys({c.key}, 30);
+    c.edit(app);
     ASSERT_NO_FATAL_FAILURE(ExpectMessageThenLiftLimit(app));
     EXPECT_TRUE(app.EditorText() == code);
     EXPECT_EQ(app.Close(60), 0);

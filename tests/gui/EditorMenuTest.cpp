@@ -12,6 +12,7 @@
 #include "SampleCode.h"
 #include "WindowTest.h"
 #include "XInput.h"
+#include "Xvfb.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
@@ -22,10 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Over the first row of text, and below the text, where a left press would
-// move the cursor and drop a selection.
-constexpr WindowPoint OnFirstRow{40, 36};
 
 // Opens the menu with a real right-click and picks an item by its letter.
 void Pick(App& app, const std::string& letter, WindowPoint at = InEditor) {
@@ -139,6 +136,34 @@ TEST(EditorMenu, GreyedItemsDoNothing) {
   }
   EXPECT_EQ(app.EditorText(), "text");
   EXPECT_EQ(app.Close(), 0);
+}
+
+// The window manager's close, asked for while a menu is open, ends the
+// program once the menu has gone, however it went.
+TEST(EditorMenu, ACloseRequestWhileAMenuIsOpenEndsTheProgramOnceItIsGone) {
+  struct Case {
+    const char* name;
+    std::function<void(App&)> open;
+    std::string away; // the key that closes the menu
+  };
+  const Case cases[] = {
+      {"the editor's menu, closed with Escape", [](App& app) { app.Click(InEditor, 3); }, "Escape"},
+      {"the editor's menu, an item picked", [](App& app) { app.Keys({"Menu"}); }, "a"},
+      {"the language drop-down, closed with Escape", [](App& app) { app.Click(OnLanguage); },
+       "Escape"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    App app;
+    app.Keys({"o", "w", "n", "ctrl+a", "ctrl+c"});
+    c.open(app);
+    SendCloseRequest(std::stoul(app.xid));
+    // X hands a client its events in order: once another program has read
+    // the clipboard the window owns, the window has had the close request.
+    EXPECT_EQ(ReadClipboard(), "own");
+    SendKeys({c.away}, 0);
+    EXPECT_EQ(app.WaitForExitStatus(), 0);
+  }
 }
 
 class EditorMenuItems : public WindowTest {

@@ -13,6 +13,8 @@ struct WindowPoint {
 inline constexpr WindowPoint InEditor{150, 200};
 inline constexpr WindowPoint OnConvert{45, 15};
 inline constexpr WindowPoint OnLanguage{235, 15};
+// Over the first row of the editor's text.
+inline constexpr WindowPoint OnFirstRow{40, 36};
 
 // Command lines for real input events through xdotool, for whichever way a
 // test runs its X clients: the pointer moved to a point of window `xid`, a

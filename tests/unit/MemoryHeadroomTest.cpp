@@ -42,12 +42,32 @@ TEST(MemoryHeadroom, FitsOnlyWhatTheReplaceAndTheCopyWillTakeUnderALimit) {
         << cases[i].oldLength / MiB << " MiB replaced by " << cases[i].newLength / MiB << " MiB";
 }
 
+// Under the same limit, a removal fits where its two copies (for the
+// buffer's listeners and for undo) do.
+TEST(MemoryHeadroom, FitsARemovalOnlyWithRoomForItsCopiesUnderALimit) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
+#endif
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = MappedBytes() + 256 * MiB;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limited), 0);
+  // The removed text once, its undo copy up to twice.
+  const bool small = HasRoomToRemove(50 * MiB);
+  const bool large = HasRoomToRemove(100 * MiB);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &saved), 0);
+  EXPECT_TRUE(small);
+  EXPECT_FALSE(large);
+}
+
 TEST(MemoryHeadroom, SizesNoMachineHasDoNotFit) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer aborts on sizes beyond its own limit";
 #endif
   EXPECT_FALSE(HasRoomToReplaceAndCopy(std::size_t{1} << 61, 1));
   EXPECT_FALSE(HasRoomToReplaceAndCopy(1, std::size_t{1} << 61));
+  EXPECT_FALSE(HasRoomToRemove(std::size_t{1} << 61));
 }
 
 } // namespace

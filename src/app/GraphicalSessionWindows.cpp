@@ -1,0 +1,5 @@
+#include "GraphicalSession.h"
+
+std::string MissingGraphicalSession() {
+  return {};
+}
