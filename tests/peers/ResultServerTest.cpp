@@ -6,6 +6,7 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "App.h"
 #include "Expected.h"
 #include "FltkSelectionState.h"
 #include "SelectionAtoms.h"
@@ -490,6 +491,86 @@ TEST_F(ResultServerTest, ManyTargetsAtOnceWriteAtMostOneRequestsWorthInOnePiece)
           "TEXT P3 " + TextAnswer("UTF8_STRING", result, false),
           "STRING P4 " + TextAnswer("STRING", result, false),
       }));
+}
+
+// A clipboard manager that, asked to save the clipboard as the program
+// exits, sends `requests` requests for several targets at once in one burst
+// and never says it is done. It reports "ready", "asked", then, once the
+// program no longer holds the clipboard, "served S refused R late L": the
+// requests answered with the text, refused, and served after one was
+// refused.
+void FloodingManager(Display* d, int requests) {
+  const Window w = RequestorWindow(d);
+  XSetSelectionOwner(d, A(d, "CLIPBOARD_MANAGER"), w, CurrentTime);
+  XSync(d, False);
+  Say("ready");
+  XEvent event;
+  do
+    XNextEvent(d, &event);
+  while (event.type != SelectionRequest || event.xselectionrequest.target != A(d, "SAVE_TARGETS"));
+  const Atom list = A(d, "RESULT_SERVER_PAIRS");
+  const long pairs[] = {
+      static_cast<long>(A(d, "UTF8_STRING")),
+      static_cast<long>(A(d, "P1")),
+      static_cast<long>(A(d, "text/plain;charset=utf-8")),
+      static_cast<long>(A(d, "P2")),
+      static_cast<long>(A(d, "TEXT")),
+      static_cast<long>(A(d, "P3")),
+  };
+  XChangeProperty(d, w, list, A(d, "ATOM_PAIR"), 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(pairs), 6);
+  for (int i = 0; i < requests; ++i)
+    XConvertSelection(d, A(d, "CLIPBOARD"), A(d, "MULTIPLE"), list, w, CurrentTime);
+  XFlush(d);
+  Say("asked");
+  int served = 0, refused = 0, late = 0;
+  while (XGetSelectionOwner(d, A(d, "CLIPBOARD")) != None) {
+    while (NextEvent(d, event, 0.2)) {
+      if (event.type != SelectionNotify)
+        continue;
+      if (event.xselection.property == None) {
+        ++refused;
+      } else {
+        ++served;
+        late += refused > 0;
+      }
+    }
+  }
+  Say("served " + std::to_string(served) + " refused " + std::to_string(refused) + " late " +
+      std::to_string(late));
+}
+
+// The program that exits hands the clipboard over for at most its time
+// limit, however much a manager asks at once: what comes after it is
+// refused, and no request is served past it.
+TEST(ResultServerAtExit, AManagerThatAsksForEverythingAtOnceIsServedNoLongerThanTheLimit) {
+  const int requests = 6000;
+  XPeer manager([&](Display* d) { FloodingManager(d, requests); });
+  ASSERT_EQ(manager.NextLine(), "ready");
+  App app;
+  // 15 MiB of code, whose result one request carries whole.
+  app.Keys({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "Return"});
+  std::vector<std::string> keys;
+  for (int i = 0; i < 20; ++i)
+    keys.insert(keys.end(), {"ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v"});
+  keys.push_back("alt+c");
+  app.Keys(keys);
+  const ProcessResult own = RunProcess({"xclip", "-o", "-selection", "clipboard"}, {}, {}, 120);
+  ASSERT_TRUE(own.output == ExpectedFragment(Code("abcdefghijklmn\n", 15u << 20), "cpp"));
+  ASSERT_LE(own.output.size(), SelectionOnePieceLimit());
+  // A guard against a hang, twice the limit: the program would otherwise
+  // serve every request whole.
+  EXPECT_EQ(app.Close(60), 0);
+  EXPECT_EQ(manager.NextLine(), "asked");
+  const std::string report = manager.NextLine(30);
+  SCOPED_TRACE(report);
+  int served = 0, refused = 0, late = 0;
+  ASSERT_EQ(std::sscanf(report.c_str(), "served %d refused %d late %d", &served, &refused, &late),
+            3)
+      << report;
+  EXPECT_GT(served, 0);
+  EXPECT_LE(served + refused, requests);
+  EXPECT_EQ(late, 0);
 }
 
 } // namespace
