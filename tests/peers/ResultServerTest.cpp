@@ -423,6 +423,70 @@ TEST_F(ResultServerTest, OnlyTheSelectionsTheProgramHoldsAreServed) {
             std::vector<std::string>(2, "refused"));
 }
 
+// A drop target at (`x`, `y`) of the screen that takes whatever is dropped
+// on it as UTF8_STRING and reports what it was given.
+void DropTarget(Display* d, int x, int y) {
+  const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, 200, 200, 0, 0, 0);
+  const long version = 5;
+  XChangeProperty(d, w, A(d, "XdndAware"), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&version), 1);
+  XSelectInput(d, w, PropertyChangeMask);
+  XMapWindow(d, w);
+  XSync(d, False);
+  Say("ready");
+  Window source = None;
+  for (XEvent event; NextEvent(d, event, 60);) {
+    if (event.type == ClientMessage && event.xclient.message_type == A(d, "XdndPosition")) {
+      source = static_cast<Window>(event.xclient.data.l[0]);
+      XEvent status{};
+      status.xclient.type = ClientMessage;
+      status.xclient.window = source;
+      status.xclient.message_type = A(d, "XdndStatus");
+      status.xclient.format = 32;
+      status.xclient.data.l[0] = static_cast<long>(w);
+      status.xclient.data.l[1] = 1;
+      status.xclient.data.l[4] = static_cast<long>(A(d, "XdndActionCopy"));
+      XSendEvent(d, source, False, NoEventMask, &status);
+      XFlush(d);
+    } else if (event.type == ClientMessage && event.xclient.message_type == A(d, "XdndDrop")) {
+      XConvertSelection(d, A(d, "XdndSelection"), A(d, "UTF8_STRING"), A(d, "DROPPED"), w,
+                        static_cast<Time>(event.xclient.data.l[2]));
+      XFlush(d);
+    } else if (event.type == SelectionNotify && event.xselection.requestor == w) {
+      Say(event.xselection.property == None ? "refused" : Take(d, w, event.xselection.property));
+      return;
+    }
+  }
+  Say("nothing dropped");
+}
+
+// A drag out of the editor hands the dragged text to the program it is
+// dropped on, from the drag's own selection.
+TEST_F(ResultServerTest, ADragOutOfTheEditorHandsOverItsText) {
+  std::string text;
+  for (int i = 0; i < 40; ++i)
+    text += "drag<me> drag<me> drag<me> drag<me> drag<me>\n";
+  app->codeBuffer->text(text.c_str());
+  Keys({"ctrl+a"});
+  XPeer target([](Display* d) { DropTarget(d, 700, 100); });
+  ASSERT_EQ(target.NextLine(), "ready");
+  // Pressed inside the selection, moved in steps onto the target, released.
+  std::vector<std::string> drag = {"xdotool",
+                                   "mousemove",
+                                   "--window",
+                                   xid,
+                                   std::to_string(InEditor.x),
+                                   std::to_string(InEditor.y),
+                                   "mousedown",
+                                   "1"};
+  for (int x = 0; x <= 12; ++x)
+    drag.insert(drag.end(), {"sleep", "0.05", "mousemove", std::to_string(150 + x * 50), "200"});
+  drag.insert(drag.end(), {"sleep", "0.2", "mouseup", "1"});
+  const pid_t dragging = StartProcess(drag, Output::Discarded);
+  EXPECT_EQ(target.NextLine(), TextAnswer("UTF8_STRING", text, true));
+  EXPECT_EQ(WaitForExit(dragging, 30), 0);
+}
+
 std::vector<std::pair<std::string, std::string>> Pairs(std::size_t n, const std::string& target,
                                                        bool distinctProperties) {
   std::vector<std::pair<std::string, std::string>> pairs;
