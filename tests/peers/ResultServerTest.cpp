@@ -337,7 +337,7 @@ TEST_F(ResultServerTest, EveryTargetIsAnsweredInTheEncodingItNamesOrRefusedWhate
       {"small, ASCII", "a<b", true, true},
       {"small, Latin-1", "caf\xC3\xA9 <\xC3\xBC>", true, false},
       {"small, beyond Latin-1", "caf\xC3\xA9 \xE2\x80\xA6 \xE2\x82\xAC", false, false},
-      {"small, not UTF-8", "caf\xE9", false, false},
+      {"small, not UTF-8", "caf\xE9 <b>", false, false},
       {"large, Latin-1", Code("caf\xC3\xA9 x<y;\n", large), true, false},
       {"large, beyond Latin-1", Code("caf\xC3\xA9 \xE2\x82\xAC;\n", large), false, false},
   };
