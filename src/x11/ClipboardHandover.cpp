@@ -1,6 +1,7 @@
 #include "ClipboardHandover.h"
 
 #include "FltkSelectionState.h"
+#include "ResultServer.h"
 #include "SelectionAtoms.h"
 #include "TransferClock.h"
 
@@ -8,6 +9,8 @@
 #include <FL/x.H>
 
 #include <X11/Xatom.h>
+
+#include <vector>
 
 namespace {
 
@@ -60,8 +63,10 @@ void HandClipboardToManager() {
     return;
   const Atom saveTargets = XInternAtom(fl_display, "SAVE_TARGETS", False);
   const Atom offer = XInternAtom(fl_display, "VORNFLTK_SAVE_TARGETS", False);
+  const std::vector<Atom> targets = ServedTextTargets(1);
   XChangeProperty(fl_display, fl_message_window, offer, XA_ATOM, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(TextTargets()), TextTargetCount);
+                  reinterpret_cast<const unsigned char*>(targets.data()),
+                  static_cast<int>(targets.size()));
   XConvertSelection(fl_display, state.manager, saveTargets, offer, fl_message_window,
                     fl_event_time ? fl_event_time : CurrentTime);
   XFlush(fl_display);
@@ -70,6 +75,9 @@ void HandClipboardToManager() {
   Fl::add_system_handler(WatchManager_cb, &state);
   const TransferClock::time_point start = TransferClock::now();
   state.lastStep = start;
+  // One event can bring many requests, each served before the loop looks
+  // at the time again: the server refuses what comes past the end.
+  ServeNothingAfter(start + Longest);
   while (!state.answered) {
     const TransferClock::time_point now = TransferClock::now();
     if (now - state.lastStep > Patience || now - start > Longest)

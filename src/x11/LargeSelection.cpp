@@ -2,6 +2,7 @@
 
 #include "PasteReceiver.h"
 #include "ResultServer.h"
+#include "SelectionOwnership.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>
@@ -27,6 +28,8 @@ void WatchForStalls() {
 // with a paste the toolkit asked for while it handled an event.
 int HandleXEvent(void* native, void*) {
   const XEvent& event = *static_cast<const XEvent*>(native);
+  if (NoteOwnerChange(event))
+    return 1;
   if (!ReceivePasteEvent(event) && !ServeResultEvent(event))
     return 0;
   WatchForStalls();
@@ -46,6 +49,7 @@ void InstallLargeSelectionTransfers(const TransferHooks& hooks) {
   if (installed)
     return;
   installed = true;
+  WatchSelectionOwners();
   Fl::add_system_handler(HandleXEvent, nullptr);
   Fl::add_check(LookForPasteRequests_cb);
 }

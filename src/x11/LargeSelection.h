@@ -9,7 +9,9 @@
 // text larger than the display takes in one request is offered in one piece
 // that never reaches the pasting program. It also takes whatever text
 // answer comes for the last paste, however late, and hands Latin-1 and
-// compound text on unconverted. This handles the transfers in both
+// compound text on unconverted; and it answers requests for its own text
+// under targets it does not serve, in encodings they do not name, and for
+// selections it does not hold. This handles the transfers in both
 // directions ahead of FLTK, leaving it only what it does well: bounded,
 // whole, converted to UTF-8, and without holding up the event loop.
 // Installing it again is harmless. Windows offers and takes a text of any

@@ -23,6 +23,7 @@ const SelectionAtoms& Names() {
       XInternAtom(fl_display, "XdndFinished", False),
       XInternAtom(fl_display, "XdndActionCopy", False),
       XInternAtom(fl_display, "MULTIPLE", False),
+      XInternAtom(fl_display, "TIMESTAMP", False),
   };
   return atoms;
 }
@@ -67,9 +68,9 @@ int NoteFailure(Display*, XErrorEvent*) {
   return 0;
 }
 
-} // namespace
-
-bool WatchProperties(Window window, long extra) {
+// Asks the server about `window` and, where it exists, has it report
+// property changes and `extra` when `watch` is set.
+bool LookAt(Window window, bool watch, long extra) {
   // Another client's window can vanish at any moment; asking about one that
   // is gone must not end up as a warning from the toolkit's error handler.
   XSync(fl_display, False);
@@ -77,9 +78,19 @@ bool WatchProperties(Window window, long extra) {
   XErrorHandler previous = XSetErrorHandler(NoteFailure);
   XWindowAttributes attributes;
   const bool exists = XGetWindowAttributes(fl_display, window, &attributes) != 0 && !failed;
-  if (exists)
+  if (exists && watch)
     XSelectInput(fl_display, window, attributes.your_event_mask | PropertyChangeMask | extra);
   XSync(fl_display, False);
   XSetErrorHandler(previous);
   return exists && !failed;
+}
+
+} // namespace
+
+bool WatchProperties(Window window, long extra) {
+  return LookAt(window, true, extra);
+}
+
+bool WindowExists(Window window) {
+  return LookAt(window, false, 0);
 }

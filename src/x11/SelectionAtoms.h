@@ -9,7 +9,7 @@
 struct SelectionAtoms {
   Atom incr, clipboard, targets, utf8String, text, compoundText, plain, plainUtf8, plainUtf8Lower;
   Atom xdndSelection, xdndDrop, xdndFinished, xdndActionCopy;
-  Atom multiple;
+  Atom multiple, timestamp;
 };
 
 const SelectionAtoms& Names();
@@ -18,8 +18,8 @@ const SelectionAtoms& Names();
 // bytes; larger ones go incrementally.
 std::size_t SelectionOnePieceLimit();
 
-// The text targets the toolkit serves from its selection buffer, which the
-// program serves too for the texts too large for the toolkit.
+// The text targets the toolkit knows (FLTK's Fl_x.cxx): an answer under one
+// of them is an answer to a paste.
 constexpr int TextTargetCount = 7;
 const Atom* TextTargets();
 bool IsTextTarget(Atom target);
@@ -31,3 +31,7 @@ int SlotOf(Atom selection);
 // transfer to see the other's steps. `extra` adds further events to report.
 // False when the window does not exist (or no longer does).
 bool WatchProperties(Window window, long extra = 0);
+
+// Whether another client's window exists now, asked without a warning from
+// the toolkit's error handler when it does not.
+bool WindowExists(Window window);

@@ -51,7 +51,63 @@ Conversion CompoundTextToUtf8(Display* display, std::string& text, std::size_t l
   return Conversion::Done;
 }
 
+// A UTF-8 character below U+0100 from 0x80 up is a lead byte 0xC2 or 0xC3
+// and one continuation byte; every other lead byte, and every byte that is
+// no valid UTF-8, has no Latin-1 form.
+bool IsLatin1Pair(unsigned char lead, unsigned char next) {
+  return (lead == 0xC2 || lead == 0xC3) && (next & 0xC0) == 0x80;
+}
+
 } // namespace
+
+NarrowForms NarrowFormsOf(const char* utf8, std::size_t length) {
+  const unsigned char* const text = reinterpret_cast<const unsigned char*>(utf8);
+  NarrowForms forms{true, true};
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] < 0x80)
+      continue;
+    forms.ascii = false;
+    if (i + 1 >= length || !IsLatin1Pair(text[i], text[i + 1])) {
+      forms.latin1 = false;
+      break;
+    }
+    ++i;
+  }
+  return forms;
+}
+
+std::string Utf8ToLatin1(const char* utf8, std::size_t length) {
+  const unsigned char* const text = reinterpret_cast<const unsigned char*>(utf8);
+  std::string latin1;
+  latin1.reserve(length);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (text[i] < 0x80 || i + 1 >= length) {
+      latin1 += static_cast<char>(text[i]);
+      continue;
+    }
+    latin1 += static_cast<char>((text[i] & 0x03) << 6 | (text[i + 1] & 0x3F));
+    ++i;
+  }
+  return latin1;
+}
+
+bool IsLatin1Of(const std::string& latin1, const char* utf8, std::size_t length) {
+  const unsigned char* const text = reinterpret_cast<const unsigned char*>(utf8);
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < length; ++i, ++at) {
+    if (at >= latin1.size())
+      return false;
+    unsigned char c = text[i];
+    if (c >= 0x80) {
+      if (i + 1 >= length || !IsLatin1Pair(c, text[i + 1]))
+        return false;
+      c = static_cast<unsigned char>((c & 0x03) << 6 | (text[++i] & 0x3F));
+    }
+    if (static_cast<unsigned char>(latin1[at]) != c)
+      return false;
+  }
+  return at == latin1.size();
+}
 
 Conversion SelectionTextToUtf8(Display* display, Atom type, std::string& text, std::size_t limit) {
   if (type == XA_STRING)
