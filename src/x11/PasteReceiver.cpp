@@ -127,12 +127,6 @@ std::vector<Retired>::iterator FindRetired(Window window, Atom property) {
 // More than this is not set aside on an owner's word alone.
 constexpr std::size_t ReserveLimit = 64u << 20;
 
-// An owner that writes its text in one piece may take a while to make it:
-// it is waited for this long since it was asked or last wrote to the
-// property (enough for a text of tens of megabytes made at a few megabytes
-// a second). Pieces of an incremental transfer come quicker than that.
-constexpr std::chrono::seconds OnePieceAnswerLimit{12};
-
 // Pastes take turns with a few property names, interned once: X never frees
 // an atom, and a name of their own for each paste would grow the server's
 // table by one a paste for as long as it runs. A name retired on `window`

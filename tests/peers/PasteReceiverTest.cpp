@@ -226,6 +226,21 @@ TEST_F(PasteReceiverTest, PasteArrivesWholeHoweverItsOwnerWritesOrListsIt) {
   }
 }
 
+TEST_F(PasteReceiverTest, ForgedWritesDoNotKeepAPasteWaiting) {
+  Plan plan = InPieces(5000);
+  plan.silent = true;
+  plan.millisecondsBetweenForgedWrites = 500;
+  XPeer owner([&](Display* d) { OwnClipboard(d, plan); });
+  ASSERT_EQ(owner.NextLine(), "ready");
+  Paste();
+  EXPECT_EQ(owner.NextLine(), "asked for text");
+  // Given up at the one-piece limit as if nothing had been written.
+  const double bound =
+      std::chrono::duration<double>(OnePieceAnswerLimit + std::chrono::seconds(4)).count();
+  EXPECT_NE(OnlyNotice(bound).find("did not hand it over; nothing was pasted"), std::string::npos);
+  EXPECT_EQ(Length(), 0u);
+}
+
 TEST_F(PasteReceiverTest, EveryPressPastesTheSelectionItNamedOnce) {
   struct Case {
     const char* name;

@@ -95,6 +95,17 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
       }
       if (plan.silent) {
         Say("asked for text");
+        while (plan.millisecondsBetweenForgedWrites) {
+          XEvent forged{};
+          forged.xproperty.type = PropertyNotify;
+          forged.xproperty.window = r.requestor;
+          forged.xproperty.atom = property;
+          forged.xproperty.state = PropertyNewValue;
+          XSendEvent(d, r.requestor, False, NoEventMask, &forged);
+          XFlush(d);
+          std::this_thread::sleep_for(
+              std::chrono::milliseconds(plan.millisecondsBetweenForgedWrites));
+        }
         continue;
       }
       const Offer* offer = nullptr;

@@ -40,6 +40,10 @@ struct Plan {
   enum class Targets { Listed, Never, Refused } targets = Targets::Listed;
   // The owner never answers a request for the text itself.
   bool silent = false;
+  // A silent owner tells the requestor this often, in PropertyNotify
+  // events of its own making, that it writes to the property it was asked
+  // for (0: it does not).
+  int millisecondsBetweenForgedWrites = 0;
   // It answers a request for its targets only after this long.
   int millisecondsBeforeTargets = 0;
   // It lists this many other targets (image/png, again and again) before
