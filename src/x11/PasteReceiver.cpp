@@ -585,8 +585,9 @@ bool StartPaste(const XSelectionEvent& reply) {
     PasteAgainIfAsked();
     return true;
   }
-  // The owner of a text in pieces may not answer another request before
-  // its last piece: the paste is asked for again once this one is over.
+  // One paste arrives at a time, and the owner of a text in pieces may
+  // serve no other request before its last: this one is asked for again
+  // once the one arriving is over.
   if (current.active && !current.drop) {
     again.push_back(Again{receiver, slot});
     Fl::watch_widget_pointer(again.back().receiver);
