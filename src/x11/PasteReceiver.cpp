@@ -12,8 +12,10 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <list>
 #include <new>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,6 +26,8 @@ struct Transfer {
   bool drop = false;
   bool incremental = false; // the owner announced INCR and sends pieces
   bool ended = false;       // the owner has sent the empty piece that ends them
+  bool answered = false;    // the owner's answer to the request for the text has come
+  bool announced = false;   // that answer was an INCR announcement
   Window window = 0;        // this program's window the text is written to
   Atom selection = None;
   Atom target = None;
@@ -53,72 +57,105 @@ Drop drop;
 // The toolkit asks an owner for its targets only when it names the widget
 // a paste goes to (Fl::paste in src/Fl_x.cxx sets fl_selection_requestor
 // just before the request): the name marks a paste that waits for its
-// owner's answer. It is cleared once the paste is taken over here, and
-// after a drop the toolkit has read itself.
-struct Asked {
-  bool pending = false;
+// owner's answer. It is taken over here before the toolkit handles its next
+// event, so that each press of paste is one request however close the
+// presses come, and cleared after a drop the toolkit has read itself.
+struct Request {
+  Fl_Widget* receiver;
+  int slot;  // the selection the asking event names
+  Time time; // of the request, which the owner's answer repeats
+  TransferClock::time_point since;
+  // Asked while a paste arrived: its owner may not answer before the end.
+  bool duringTransfer;
+};
+
+// Lists of watched widget pointers, whose addresses must stay put.
+std::list<Request> asked;
+bool toolkitReadDrop = false;
+
+// FLTK's text widgets paste PRIMARY on the middle button and CLIPBOARD on
+// a key or a menu's item (Fl_Text_Editor.cxx, Fl_Input.cxx): the event the
+// toolkit last handled tells which it asked for.
+bool askedByMiddleButton = false;
+
+// A paste asked for again once the one arriving has arrived or been given
+// up, as two presses of paste mean two copies.
+struct Again {
+  Fl_Widget* receiver;
+  int slot;
+};
+
+std::list<Again> again;
+
+template <typename Entry>
+void Erase(std::list<Entry>& entries, typename std::list<Entry>::iterator at) {
+  Fl::release_widget_pointer(at->receiver);
+  entries.erase(at);
+}
+
+template <typename Entry> void Clear(std::list<Entry>& entries) {
+  while (!entries.empty())
+    Erase(entries, entries.begin());
+}
+
+// A property that was given to an owner who may still write to it, kept
+// out of use until that owner is seen to stop. An incremental transfer that
+// was given up is drained: the owner waits for each piece to be deleted
+// before it writes the next, and serves nobody else until its last, so its
+// pieces are deleted unread until the empty one, for at most DrainLimit; an
+// owner that goes on longer, or that waits for its INCR announcement to be
+// deleted, is left waiting on a property nobody deletes again. A text asked
+// for in one piece is waited for until its owner's answer says it is done.
+struct Retired {
+  enum class Until { Drained, Answered, Never };
+  Window window;
+  Atom property;
+  Until until;
+  Time time; // of the request, which the late answer repeats
   TransferClock::time_point since;
 };
 
-Asked asked;
-bool toolkitReadDrop = false;
-
-// A paste asked for again while one was arriving: it is asked for once the
-// first has arrived or been given up, as two presses of paste mean two
-// copies.
-struct Again {
-  bool pending = false;
-  Fl_Widget* receiver = nullptr;
-  int slot = 1;
-};
-
-Again again;
-
-// An incremental transfer that was given up while its owner still sends:
-// the owner waits for each piece to be deleted before it writes the next,
-// and serves nobody else until its last, so the pieces are deleted unread
-// until the empty one, for as long as the owner keeps at it and at most
-// DrainLimit.
-struct Drain {
-  bool active = false;
-  Window window = 0;
-  Atom property = None;
-  TransferClock::time_point since, lastStep;
-};
-
-Drain drain;
+std::vector<Retired> retired;
 constexpr std::chrono::seconds DrainLimit{30};
+
+std::vector<Retired>::iterator FindRetired(Window window, Atom property) {
+  return std::find_if(retired.begin(), retired.end(), [&](const Retired& r) {
+    return r.window == window && r.property == property;
+  });
+}
 
 // More than this is not set aside on an owner's word alone.
 constexpr std::size_t ReserveLimit = 64u << 20;
 
-// An owner that writes its text in one piece may take a while to make it:
-// it is waited for this long since it was asked or last wrote to the
-// property (enough for a text of tens of megabytes made at a few megabytes
-// a second). Pieces of an incremental transfer come quicker than that.
-constexpr std::chrono::seconds OnePieceAnswerLimit{12};
-
 // Pastes take turns with a few property names, interned once: X never frees
 // an atom, and a name of their own for each paste would grow the server's
-// table by one a paste for as long as it runs. The property is cleared
-// before each request, and the next paste never uses the name of the one
-// before, so that what an abandoned owner still writes cannot be read as a
-// later paste's text; a late answer is refused on its time stamp.
+// table by one a paste for as long as it runs. A name retired on `window`
+// is passed over, and one more is made only when all of them are: that
+// takes an owner that never stops for each. The property is cleared before
+// each request; a late answer is refused on its time stamp.
 constexpr int PastePropertyCount = 4;
 
-Atom NextPasteProperty() {
-  static Atom names[PastePropertyCount] = {};
-  static int next = 0;
-  if (names[0] == None) {
+Atom NextPasteProperty(Window window) {
+  static std::vector<Atom> names;
+  static std::size_t last = 0;
+  if (names.empty()) {
     char* spelled[PastePropertyCount] = {
         const_cast<char*>("VORNFLTK_PASTE_0"), const_cast<char*>("VORNFLTK_PASTE_1"),
         const_cast<char*>("VORNFLTK_PASTE_2"), const_cast<char*>("VORNFLTK_PASTE_3")};
-    XInternAtoms(fl_display, spelled, PastePropertyCount, False, names);
+    names.resize(PastePropertyCount);
+    XInternAtoms(fl_display, spelled, PastePropertyCount, False, names.data());
   }
-  next = (next + 1) % PastePropertyCount;
-  if (drain.active && names[next] == drain.property)
-    next = (next + 1) % PastePropertyCount;
-  return names[next];
+  for (std::size_t step = 1; step <= names.size(); ++step) {
+    const std::size_t at = (last + step) % names.size();
+    if (FindRetired(window, names[at]) == retired.end()) {
+      last = at;
+      return names[at];
+    }
+  }
+  const std::string spelled = "VORNFLTK_PASTE_" + std::to_string(names.size());
+  names.push_back(XInternAtom(fl_display, spelled.c_str(), False));
+  last = names.size() - 1;
+  return names.back();
 }
 
 TransferHooks hooks = {nullptr, nullptr, nullptr};
@@ -166,45 +203,128 @@ void Forget() {
   current = Transfer{};
 }
 
-void StartDrain() {
-  const TransferClock::time_point now = TransferClock::now();
-  drain = Drain{true, current.window, current.property, now, now};
-  // A piece read only in part, or the announcement, still stands.
-  XDeleteProperty(fl_display, drain.window, drain.property);
-  XFlush(fl_display);
-}
-
-// Deletes the piece the owner has just written; true when it was the last,
-// which is empty. A piece that is already gone (deleted when the drain
-// began, before its event came) says nothing.
-bool DrainPiece() {
-  const WindowProperty piece(drain.window, drain.property, 0, 0);
-  if (piece.type == None)
-    return false;
-  const bool last = piece.after == 0;
-  XDeleteProperty(fl_display, drain.window, drain.property);
-  XFlush(fl_display);
-  drain.lastStep = TransferClock::now();
-  return last;
-}
-
-void PasteAgainIfAsked() {
-  if (!again.pending || current.active)
+// Keeps the property of a transfer given up out of use for as long as its
+// owner may still write to it.
+void Retire() {
+  if (!current.active || current.ended)
     return;
-  const Again next = again;
-  again = Again{};
-  if (next.receiver)
-    Fl::paste(*next.receiver, next.slot, Fl::clipboard_plain_text);
+  const TransferClock::time_point now = TransferClock::now();
+  const Window window = current.window;
+  const Atom property = current.property;
+  if (current.incremental) {
+    retired.push_back({window, property, Retired::Until::Drained, current.time, now});
+    // A piece read only in part, or the announcement, still stands.
+    XDeleteProperty(fl_display, window, property);
+    XFlush(fl_display);
+  } else if (current.announced) {
+    retired.push_back({window, property, Retired::Until::Never, current.time, now});
+  } else if (!current.answered) {
+    retired.push_back({window, property, Retired::Until::Answered, current.time, now});
+  }
+}
+
+// A retired property its owner has written to again (as the server says).
+void RetiredWritten(std::vector<Retired>::iterator entry) {
+  if (entry->until != Retired::Until::Drained)
+    return;
+  const WindowProperty piece(entry->window, entry->property, 0, 0);
+  // Not written yet: only a piece that exists says anything.
+  if (piece.type == None)
+    return;
+  const bool last = piece.after == 0;
+  if (!last && TransferClock::now() - entry->since > DrainLimit) {
+    entry->until = Retired::Until::Never;
+    return;
+  }
+  XDeleteProperty(fl_display, entry->window, entry->property);
+  XFlush(fl_display);
+  // The empty piece: the owner is done, and the name free.
+  if (last)
+    retired.erase(entry);
+}
+
+// The late answer to a request for a text in one piece given up; true when
+// it was one.
+bool RetiredAnswered(const XSelectionEvent& answer) {
+  const auto entry = std::find_if(retired.begin(), retired.end(), [&](const Retired& r) {
+    return r.until == Retired::Until::Answered && r.window == answer.requestor &&
+           r.time == answer.time && (answer.property == r.property || answer.property == None);
+  });
+  if (entry == retired.end())
+    return false;
+  if (answer.property != None) {
+    const WindowProperty head(entry->window, entry->property, 0, 0);
+    // An owner that goes on to send pieces waits for its announcement to
+    // be deleted: it is left waiting.
+    if (head.type == Names().incr) {
+      entry->until = Retired::Until::Never;
+      return true;
+    }
+    XDeleteProperty(fl_display, entry->window, entry->property);
+    XFlush(fl_display);
+  }
+  retired.erase(entry);
+  return true;
+}
+
+// Takes over the widget the toolkit has named for a paste it asked an
+// owner's targets for, as a request of `slot`.
+void TakeToolkitRequest(int slot) {
+  if (!fl_selection_requestor || drop.pending)
+    return;
+  asked.push_back(Request{fl_selection_requestor, slot, fl_event_time, TransferClock::now(),
+                          current.active && !current.drop});
+  Fl::watch_widget_pointer(asked.back().receiver);
+  fl_selection_requestor = nullptr;
+}
+
+void NoticeToolkitRequest() {
+  if (toolkitReadDrop) {
+    toolkitReadDrop = false;
+    fl_selection_requestor = nullptr;
+    return;
+  }
+  TakeToolkitRequest(askedByMiddleButton ? 0 : 1);
+}
+
+// One paste asked for again at a time, once nothing arrives and every
+// press since has had its answer.
+void PasteAgainIfAsked() {
+  while (!current.active && asked.empty() && !again.empty()) {
+    Fl_Widget* const receiver = again.front().receiver;
+    const int slot = again.front().slot;
+    Erase(again, again.begin());
+    if (!receiver)
+      continue;
+    // The toolkit asks the owner, or hands over a text of this program's
+    // own at once.
+    Fl::paste(*receiver, slot, Fl::clipboard_plain_text);
+    TakeToolkitRequest(slot);
+  }
+}
+
+// A paste that is over, whatever its end: the presses its owner had no
+// answer for while it sent are asked again.
+void TransferEnded() {
+  for (auto at = asked.begin(); at != asked.end();) {
+    const auto next = std::next(at);
+    if (at->duringTransfer) {
+      again.push_back(Again{at->receiver, at->slot});
+      Fl::watch_widget_pointer(again.back().receiver);
+      Erase(asked, at);
+    }
+    at = next;
+  }
+  PasteAgainIfAsked();
 }
 
 void Abandon(TransferTrouble trouble, std::size_t bytes = 0) {
   const TransferReport report{trouble, current.drop, bytes};
-  if (current.incremental && !current.ended && trouble != TransferTrouble::StoppedArriving)
-    StartDrain();
+  Retire();
   FinishDrop(false);
   Forget();
   Tell(report);
-  PasteAgainIfAsked();
+  TransferEnded();
 }
 
 void TooLarge() {
@@ -217,19 +337,8 @@ void NotHandedOver() {
 
 // A new paste or drop ends one that has not finished.
 void DropUnfinished() {
-  again = Again{};
   if (current.active)
     Abandon(TransferTrouble::Superseded);
-}
-
-// A paste asked for while another is arriving waits for it.
-bool WaitsForThePasteArriving(Fl_Widget* receiver, int slot) {
-  if (!current.active || current.drop)
-    return false;
-  again = Again{true, receiver, slot};
-  // The widget may be gone by the time the first paste ends.
-  Fl::watch_widget_pointer(again.receiver);
-  return true;
 }
 
 // Starts a paste or a drop whose text comes to `window`'s `property`.
@@ -237,6 +346,11 @@ void Begin(bool isDrop, Fl_Widget* receiver, Window window, Atom selection, Atom
            Atom property, Time time) {
   DropUnfinished();
   Forget();
+  // An owner busy with this paste may drop the requests of the presses
+  // still waiting: they are asked again once it is over.
+  if (!isDrop)
+    for (Request& request : asked)
+      request.duringTransfer = true;
   current.active = true;
   current.drop = isDrop;
   current.window = window;
@@ -304,12 +418,17 @@ void Finish() {
   if (wasDrop)
     FinishDrop(true);
   Forget();
-  PasteAgainIfAsked();
+  TransferEnded();
 }
 
-// Reads and deletes the property as it stands. False when it is not text
-// or more than there is room for; the transfer is then given up.
-bool TakeProperty(std::size_t& bytes) {
+enum class Taken {
+  Absent,  // nothing there: not written yet, or read already
+  Read,    // all of it, now deleted
+  GivenUp, // not text, or more than there is room for; the transfer is given up
+};
+
+// Reads and deletes the property as it stands.
+Taken TakeProperty(std::size_t& bytes) {
   bytes = 0;
   unsigned long after = 0;
   long offset = 0;
@@ -317,8 +436,10 @@ bool TakeProperty(std::size_t& bytes) {
     const WindowProperty piece(current.window, current.property, offset, 1L << 22, true);
     if (!piece.read) {
       Abandon(TransferTrouble::Unreadable);
-      return false;
+      return Taken::GivenUp;
     }
+    if (offset == 0 && piece.type == None)
+      return Taken::Absent;
     const unsigned long count = piece.count;
     after = piece.after;
     const bool text =
@@ -330,23 +451,26 @@ bool TakeProperty(std::size_t& bytes) {
         Abandon(TransferTrouble::MixedPieces);
       else
         TooLarge();
-      return false;
+      return Taken::GivenUp;
     }
     try {
       current.text.append(reinterpret_cast<const char*>(piece.data), count);
     } catch (const std::bad_alloc&) {
       Abandon(TransferTrouble::OutOfMemory);
-      return false;
+      return Taken::GivenUp;
     }
     bytes += count;
     offset += static_cast<long>(count / 4);
   } while (after != 0);
-  return true;
+  return Taken::Read;
 }
 
+// A piece the server says was written. ICCCM ends the transfer with a
+// property that exists and is empty; one that is not there is a piece not
+// yet written (an owner may write one in several requests) or read already.
 void ReceivePiece() {
   std::size_t bytes = 0;
-  if (!TakeProperty(bytes))
+  if (TakeProperty(bytes) != Taken::Read)
     return;
   if (bytes == 0) {
     current.ended = true;
@@ -358,6 +482,7 @@ void ReceivePiece() {
 
 // The owner's answer to the request for the text itself.
 void TakeAnswer(const XSelectionEvent& answer) {
+  current.answered = true;
   if (answer.property == None) {
     NotHandedOver();
     return;
@@ -368,6 +493,7 @@ void TakeAnswer(const XSelectionEvent& answer) {
     return;
   }
   if (head.type == Names().incr) {
+    current.announced = true;
     // The announced size is a lower bound: enough to refuse a text that
     // cannot fit, not enough to trust with memory.
     const unsigned long announced = head.format == 32 && head.count == 1
@@ -393,55 +519,95 @@ void TakeAnswer(const XSelectionEvent& answer) {
     return;
   }
   std::size_t bytes = 0;
-  if (TakeProperty(bytes))
+  switch (TakeProperty(bytes)) {
+  case Taken::Read:
     Finish();
+    return;
+  case Taken::Absent:
+    NotHandedOver();
+    return;
+  case Taken::GivenUp:
+    return;
+  }
 }
 
-// The best text target among those an owner offers: UTF-8 first, then the
-// encodings Xlib can turn into it, then whatever the owner calls text.
-Atom ChooseTarget(const Atom* targets, unsigned long count) {
+// The best text target an owner lists under `property`: UTF-8 first, then
+// the encodings Xlib can turn into it, then whatever the owner calls text.
+// The list is read in pieces, however long, up to what one request to the
+// server can carry. An owner that names no text target is asked for
+// STRING, the text target ICCCM has every owner of text serve.
+Atom OfferedTarget(Window window, Atom property, bool remove) {
   const SelectionAtoms& a = Names();
   const Atom ranked[] = {a.utf8String, a.plainUtf8, a.plainUtf8Lower, a.compoundText,
                          XA_STRING,    a.text,      a.plain};
-  for (Atom wanted : ranked)
-    if (std::find(targets, targets + count, wanted) != targets + count)
-      return wanted;
-  // An owner that names no text target is asked for STRING, the text
-  // target ICCCM has every owner of text serve.
-  return XA_STRING;
+  const std::size_t rankCount = sizeof ranked / sizeof ranked[0];
+  std::size_t best = rankCount;
+  // Both count 32-bit units, as XGetWindowProperty does.
+  constexpr long PieceLength = 4096;
+  const long limit = static_cast<long>(SelectionOnePieceLimit() / 4);
+  bool listed = false;
+  for (long offset = 0; offset < limit;) {
+    const WindowProperty piece(window, property, offset, std::min(PieceLength, limit - offset));
+    if (!piece.read || !piece.data || piece.format != 32 ||
+        (piece.type != XA_ATOM && piece.type != a.targets))
+      break;
+    listed = true;
+    const Atom* const targets = reinterpret_cast<const Atom*>(piece.data);
+    for (unsigned long i = 0; i < piece.count && best != 0; ++i)
+      best = std::min<std::size_t>(
+          best, static_cast<std::size_t>(std::find(ranked, ranked + best, targets[i]) - ranked));
+    offset += static_cast<long>(piece.count);
+    if (piece.after == 0 || piece.count == 0)
+      break;
+  }
+  if (listed && remove)
+    XDeleteProperty(fl_display, window, property);
+  return best < rankCount ? ranked[best] : XA_STRING;
 }
 
 // The owner's list of targets, which starts every paste: the text is asked
-// for here, under a property no earlier paste used.
+// for here, under a property no owner may still write to.
 bool StartPaste(const XSelectionEvent& reply) {
   if (Fl::e_clipboard_type != Fl::clipboard_plain_text)
     return false;
-  Fl_Widget* const receiver = fl_selection_requestor;
-  fl_selection_requestor = nullptr;
-  asked = Asked{};
+  const int slot = SlotOf(reply.selection);
+  auto request = std::find_if(asked.begin(), asked.end(),
+                              [&](const Request& r) { return r.time == reply.time; });
+  if (request == asked.end())
+    request =
+        std::find_if(asked.begin(), asked.end(), [&](const Request& r) { return r.slot == slot; });
   // Late, after the paste was given up, or asked for by nobody.
-  if (!receiver || WaitsForThePasteArriving(receiver, SlotOf(reply.selection)))
+  if (request == asked.end())
     return true;
-  DropUnfinished();
+  Fl_Widget* const receiver = request->receiver;
+  Erase(asked, request);
+  if (!receiver) {
+    PasteAgainIfAsked();
+    return true;
+  }
+  // One paste arrives at a time, and the owner of a text in pieces may
+  // serve no other request before its last: this one is asked for again
+  // once the one arriving is over.
+  if (current.active && !current.drop) {
+    again.push_back(Again{receiver, slot});
+    Fl::watch_widget_pointer(again.back().receiver);
+    return true;
+  }
   if (reply.property == None) {
     // With no owner at all there was nothing to paste.
     if (XGetSelectionOwner(fl_display, reply.selection) != None)
       Tell(TransferTrouble::Refused, false);
+    DropUnfinished();
+    PasteAgainIfAsked();
     return true;
   }
-
-  Atom chosen = XA_STRING;
-  {
-    const WindowProperty targets(reply.requestor, reply.property, 0, 1024);
-    if (targets.read && targets.data && targets.format == 32 &&
-        (targets.type == XA_ATOM || targets.type == Names().targets)) {
-      chosen = ChooseTarget(reinterpret_cast<const Atom*>(targets.data), targets.count);
-      XDeleteProperty(fl_display, reply.requestor, reply.property);
-    }
-  }
-
-  Begin(false, receiver, reply.requestor, reply.selection, chosen, NextPasteProperty(),
-        fl_event_time);
+  // Another press of the same selection may find the list in the same
+  // property, once its owner has answered it before this was read.
+  const bool listWanted =
+      std::any_of(asked.begin(), asked.end(), [&](const Request& r) { return r.slot == slot; });
+  const Atom chosen = OfferedTarget(reply.requestor, reply.property, !listWanted);
+  Begin(false, receiver, reply.requestor, reply.selection, chosen,
+        NextPasteProperty(reply.requestor), fl_event_time);
   XDeleteProperty(fl_display, current.window, current.property);
   // An owner that writes a large text in one piece appends to the property
   // as it goes; each write shows it is at work.
@@ -466,6 +632,8 @@ bool OnPasteAnswer(const XSelectionEvent& event) {
     TakeAnswer(event);
     return true;
   }
+  if (RetiredAnswered(event))
+    return true;
   // Text answers are only ever asked for above, so one that matches no
   // paste under way is late or forged.
   return IsTextTarget(event.target);
@@ -504,10 +672,35 @@ bool OnDropAnswer(const XSelectionEvent& event) {
 bool OnDrop(const XClientMessageEvent& message) {
   if (message.message_type != Names().xdndDrop || !fl_find(message.window))
     return false;
+  // A drop ends the paste arriving and those waiting for it.
+  Clear(again);
   DropUnfinished();
+  // The toolkit names one property for every drop: the newest has it.
+  const auto stale = FindRetired(message.window, XA_SECONDARY);
+  if (stale != retired.end())
+    retired.erase(stale);
   drop = Drop{true, static_cast<Window>(message.data.l[0]), message.window,
               static_cast<Time>(message.data.l[2]), TransferClock::now()};
   return false;
+}
+
+bool OnPropertyChange(const XPropertyEvent& change) {
+  const bool ours =
+      current.active && change.window == current.window && change.atom == current.property;
+  const auto entry = FindRetired(change.window, change.atom);
+  if (!ours && entry == retired.end())
+    return false;
+  // Another client can send any event it likes: only the server's say
+  // what became of a property.
+  if (change.send_event || change.state != PropertyNewValue)
+    return true;
+  if (!ours)
+    RetiredWritten(entry);
+  else if (current.incremental)
+    ReceivePiece();
+  else
+    current.lastStep = TransferClock::now();
+  return true;
 }
 
 } // namespace
@@ -517,22 +710,15 @@ void LendPasteHooks(const TransferHooks& lent) {
 }
 
 bool NoticePasteRequests() {
-  if (toolkitReadDrop) {
-    toolkitReadDrop = false;
-    fl_selection_requestor = nullptr;
-  }
-  if (fl_selection_requestor && !asked.pending && !drop.pending) {
-    // The owner of a text in pieces may not answer another request before
-    // its last piece: the earlier answer is not waited for.
-    if (WaitsForThePasteArriving(fl_selection_requestor, SlotOf(current.selection)))
-      fl_selection_requestor = nullptr;
-    else
-      asked = Asked{true, TransferClock::now()};
-  }
-  return asked.pending || drop.pending;
+  NoticeToolkitRequest();
+  return !asked.empty() || drop.pending;
 }
 
 bool ReceivePasteEvent(const XEvent& event) {
+  // Whatever the toolkit asked for while it handled the event before.
+  NoticeToolkitRequest();
+  askedByMiddleButton =
+      (event.type == ButtonPress || event.type == ButtonRelease) && event.xbutton.button == Button2;
   switch (event.type) {
   case SelectionNotify: {
     const XSelectionEvent& answer = event.xselection;
@@ -545,20 +731,7 @@ bool ReceivePasteEvent(const XEvent& event) {
     return false;
   }
   case PropertyNotify:
-    if (drain.active && event.xproperty.state == PropertyNewValue &&
-        event.xproperty.window == drain.window && event.xproperty.atom == drain.property) {
-      if (DrainPiece())
-        drain = Drain{};
-      return true;
-    }
-    if (!current.active || event.xproperty.state != PropertyNewValue ||
-        event.xproperty.window != current.window || event.xproperty.atom != current.property)
-      return false;
-    if (current.incremental)
-      ReceivePiece();
-    else
-      current.lastStep = TransferClock::now();
-    return true;
+    return OnPropertyChange(event.xproperty);
   case ClientMessage:
     return OnDrop(event.xclient);
   default:
@@ -575,11 +748,21 @@ bool GiveUpStalledPaste(TransferClock::time_point now) {
     else
       NotHandedOver();
   }
-  if (asked.pending && now - asked.since > TransferStallLimit) {
-    asked = Asked{};
-    fl_selection_requestor = nullptr;
-    Tell(TransferTrouble::NoAnswer, false);
+  // An owner busy with one paste may answer the next press only after it.
+  bool gaveUp = false;
+  for (auto at = asked.begin(); at != asked.end();) {
+    const auto next = std::next(at);
+    if (current.active) {
+      at->since = now;
+    } else if (now - at->since > TransferStallLimit) {
+      Erase(asked, at);
+      Tell(TransferTrouble::NoAnswer, false);
+      gaveUp = true;
+    }
+    at = next;
   }
+  if (gaveUp)
+    PasteAgainIfAsked();
   // A drop whose source never sends the text the toolkit asked for; when
   // the toolkit did not ask, it has told the source itself.
   if (drop.pending && !current.active && now - drop.since > TransferStallLimit) {
@@ -590,7 +773,5 @@ bool GiveUpStalledPaste(TransferClock::time_point now) {
     drop = Drop{};
     fl_selection_requestor = nullptr;
   }
-  if (drain.active && (now - drain.lastStep > TransferStallLimit || now - drain.since > DrainLimit))
-    drain = Drain{};
-  return current.active || asked.pending || drop.pending || drain.active;
+  return current.active || !asked.empty() || drop.pending;
 }

@@ -11,12 +11,16 @@ void LendPasteHooks(const TransferHooks& hooks);
 
 // Receives the text of a paste (PRIMARY or CLIPBOARD) and of a drop that
 // comes incrementally or needs converting, for the widget the toolkit asked
-// it for. Pastes are asked for under a property of their own each, so that
-// nothing an earlier, unfinished transfer still writes can be taken for
-// part of a later one. One transfer at a time: a new paste or drop drops an
-// unfinished one. Whatever does not arrive whole, within what the receiving
-// widget can hold, inserts nothing and the user is told why. True when the
-// event was one of these transfers' and is dealt with.
+// it for. Each press of paste is one paste of the selection it named, taken
+// in turn: one asked for while another arrives comes once that one is over.
+// A paste is asked for under a property that no owner may still write to:
+// the property of a transfer given up is kept out of use until its owner is
+// seen to stop, so that nothing an earlier, unfinished transfer writes can
+// be taken for part of a later one; only the server's word on a property
+// counts. A new drop drops an unfinished transfer. Whatever does not arrive
+// whole, within what the receiving widget can hold, inserts nothing and the
+// user is told why. True when the event was one of these transfers' and is
+// dealt with.
 bool ReceivePasteEvent(const XEvent& event);
 
 // Looks, between events, for a paste the toolkit has asked an owner for;

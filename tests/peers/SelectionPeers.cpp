@@ -44,6 +44,26 @@ void Notify(Display* d, const XSelectionRequestEvent& request, Atom property) {
   XFlush(d);
 }
 
+Atom GoOnName(Display* d) {
+  return A(d, "PEER_GO_ON");
+}
+
+// Says "paused" and waits for GoOn, leaving every other event queued.
+void WaitToGoOn(Display* d) {
+  const Window root = DefaultRootWindow(d);
+  XSelectInput(d, root, PropertyChangeMask);
+  XSync(d, False);
+  Say("paused");
+  XEvent event;
+  XIfEvent(
+      d, &event,
+      [](Display* display, XEvent* e, XPointer) -> Bool {
+        return e->type == PropertyNotify && e->xproperty.atom == GoOnName(display) &&
+               e->xproperty.state == PropertyNewValue;
+      },
+      nullptr);
+}
+
 // Answers requests for `selection` by `plan` until the process is ended;
 // `onEvent` sees every other event.
 template <typename Other> void Serve(Display* d, Atom selection, const Plan& plan, Other onEvent) {
@@ -56,13 +76,15 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
       const XSelectionRequestEvent& r = event.xselectionrequest;
       const Atom property = r.property != None ? r.property : r.target;
       if (r.target == A(d, "TARGETS")) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(plan.millisecondsBeforeTargets));
         if (plan.targets != Plan::Targets::Listed) {
           if (plan.targets == Plan::Targets::Refused)
             Notify(d, r, None);
           Say("asked for targets");
           continue;
         }
-        std::vector<Atom> targets = {A(d, "TARGETS")};
+        std::vector<Atom> targets(plan.targetsBefore, A(d, "image/png"));
+        targets.push_back(A(d, "TARGETS"));
         for (const Offer& o : plan.offers)
           targets.push_back(A(d, o.target.c_str()));
         XChangeProperty(d, r.requestor, property, XA_ATOM, 32, PropModeReplace,
@@ -73,6 +95,17 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
       }
       if (plan.silent) {
         Say("asked for text");
+        while (plan.millisecondsBetweenForgedWrites) {
+          XEvent forged{};
+          forged.xproperty.type = PropertyNotify;
+          forged.xproperty.window = r.requestor;
+          forged.xproperty.atom = property;
+          forged.xproperty.state = PropertyNewValue;
+          XSendEvent(d, r.requestor, False, NoEventMask, &forged);
+          XFlush(d);
+          std::this_thread::sleep_for(
+              std::chrono::milliseconds(plan.millisecondsBetweenForgedWrites));
+        }
         continue;
       }
       const Offer* offer = nullptr;
@@ -134,6 +167,12 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
         faulted = true;
         continue;
       }
+      const bool pausing =
+          plan.fault == Fault::Pause && t.pieces == plan.piecesBeforeFault && !faulted;
+      if (pausing) {
+        faulted = true;
+        WaitToGoOn(d);
+      }
       if (plan.millisecondsBetweenPieces)
         std::this_thread::sleep_for(std::chrono::milliseconds(plan.millisecondsBetweenPieces));
       onEvent(event);
@@ -142,13 +181,28 @@ template <typename Other> void Serve(Display* d, Atom selection, const Plan& pla
           static_cast<std::size_t>(std::min<std::uint64_t>(plan.pieceSize, size - t.sent));
       const std::string piece = Piece(*t.offer, t.sent, n);
       const bool retyped = plan.fault == Fault::Retyped && t.pieces >= plan.piecesBeforeFault;
-      XChangeProperty(d, event.xproperty.window, event.xproperty.atom,
-                      retyped ? XA_STRING : A(d, t.offer->target.c_str()), 8, PropModeReplace,
+      const Atom type = retyped ? XA_STRING : A(d, t.offer->target.c_str());
+      // The halves of a piece split in two go in under one grab of the
+      // server, so that the program reads both or neither.
+      const std::size_t first = plan.splitPieces ? n / 2 : n;
+      if (first != n)
+        XGrabServer(d);
+      XChangeProperty(d, event.xproperty.window, event.xproperty.atom, type, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(piece.data()),
-                      static_cast<int>(piece.size()));
+                      static_cast<int>(first));
+      if (first != n)
+        XChangeProperty(d, event.xproperty.window, event.xproperty.atom, type, 8, PropModeAppend,
+                        reinterpret_cast<const unsigned char*>(piece.data() + first),
+                        static_cast<int>(n - first));
+      if (first != n)
+        XUngrabServer(d);
       XFlush(d);
       t.sent += n;
       ++t.pieces;
+      if (pausing)
+        Say("going on");
+      if (plan.sayAfterPieces && t.pieces == plan.sayAfterPieces)
+        Say("sent " + std::to_string(t.pieces));
       if (n == 0) {
         outgoing.erase(found);
         Say("done");
@@ -167,6 +221,13 @@ void OwnClipboard(Display* d, const Plan& plan) {
   XSync(d, False);
   Say("ready");
   Serve(d, A(d, "CLIPBOARD"), plan, [](const XEvent&) {});
+}
+
+void GoOn() {
+  Display* const d = XOpenDisplay(nullptr);
+  const unsigned char on = 1;
+  XChangeProperty(d, DefaultRootWindow(d), GoOnName(d), XA_INTEGER, 8, PropModeReplace, &on, 1);
+  XCloseDisplay(d);
 }
 
 void DragAndDrop(Display* d, Window target, int x, int y, const Plan& plan) {

@@ -15,8 +15,10 @@ struct Offer {
 };
 
 // Retyped: the pieces after the fault are sent as STRING, the earlier ones
-// under the target asked for.
-enum class Fault { Nothing, Stall, Die, Endless, Retyped };
+// under the target asked for. Pause: the owner stops as Stall does, says
+// "paused", waits until GoOn is called, then goes on with the next piece
+// and says "going on" once it is written.
+enum class Fault { Nothing, Stall, Die, Endless, Retyped, Pause };
 
 // How a selection owner or drag source hands its text over.
 struct Plan {
@@ -38,12 +40,30 @@ struct Plan {
   enum class Targets { Listed, Never, Refused } targets = Targets::Listed;
   // The owner never answers a request for the text itself.
   bool silent = false;
+  // A silent owner tells the requestor this often, in PropertyNotify
+  // events of its own making, that it writes to the property it was asked
+  // for (0: it does not).
+  int millisecondsBetweenForgedWrites = 0;
+  // It answers a request for its targets only after this long.
+  int millisecondsBeforeTargets = 0;
+  // It lists this many other targets (image/png, again and again) before
+  // its own, which it serves alone.
+  std::size_t targetsBefore = 0;
+  // It writes each piece of a transfer in two requests: the first half
+  // replaces the property, the second is appended (two PropertyNotify
+  // events for one piece).
+  bool splitPieces = false;
+  // After this many pieces it says "sent N" (0: never).
+  int sayAfterPieces = 0;
 };
 
 // Peer bodies for XPeer. Each says "ready" once it can be pasted from or
 // has dropped, then what happens: "stalled", "dying", "done", "finished N"
 // (XdndFinished with accepted N).
 void OwnClipboard(Display* display, const Plan& plan);
+// Tells the owners that paused (Fault::Pause) to go on, over a connection
+// of its own.
+void GoOn();
 void DragAndDrop(Display* display, Window target, int x, int y, const Plan& plan);
 
 // Requestors of the clipboard's UTF8_STRING: `count` windows that each take
