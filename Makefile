@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test test-fltk package windows fuzz bench clean
+.PHONY: all deps test-deps build run check test test-sanitize test-fltk package windows fuzz bench clean
 
 all: build
 
@@ -28,21 +28,52 @@ package:
 	$(CONFIGURE) -DREQUIRE_TESTS=OFF -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
-# The whole suite against the system's FLTK; then, for each release in
-# FLTK_VERSIONS (none unless told; .ci/run names 1.3.11 and 1.4.5), the X11
-# window, peer and sanitizer tests against that FLTK (test-fltk).
+# Before a commit: the unit, window, peer and style tests against the
+# installed FLTK, as any user: no root, nothing installed, no network
+# (`make test-deps` installs what they need, once). A part whose tools are
+# missing would be left out by the configure, so it fails here instead.
+check:
+	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target check_tests
+	for label in unit window style; do \
+	  ctest --test-dir $(BUILD) -N -L "^$$label$$" | grep -q '^Total Tests: [1-9]' || \
+	  { echo "no $$label tests in $(BUILD): the configure above says what is missing"; exit 1; }; \
+	done
+	ctest --test-dir $(BUILD) -L '^(unit|window|style)$$' --output-on-failure -j $(JOBS)
+
+# The whole suite against the system's FLTK, and its window tests under the
+# sanitizers (test-sanitize); then, for each release in FLTK_VERSIONS (none
+# unless told; .ci/run names 1.3.11 and 1.4.5), the X11 window and peer tests
+# against that FLTK, plain and under the sanitizers (test-fltk).
 FLTK_VERSIONS ?=
 test: test-deps
 	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) test-sanitize SANITIZE_FROM=$(BUILD)
 	for version in $(FLTK_VERSIONS); do $(MAKE) test-fltk FLTK=$$version || exit 1; done
 
+# Every window test (label `window`: the gui and peer tests) once more under
+# AddressSanitizer, with leak checking, and UndefinedBehaviorSanitizer, in a
+# build tree of its own beside SANITIZE_FROM (configured first, as `make test`
+# and `make test-fltk` do) and with its FLTK. Each test is a CTest test of its
+# own, as in the plain tree, so CTest spreads them over the jobs.
+SANITIZE_FROM ?= $(BUILD)
+SANITIZE_BUILD = $(SANITIZE_FROM)-sanitize
+test-sanitize: test-deps
+	@test -f $(SANITIZE_FROM)/fltk-for-sanitizers.cmake || \
+	  { echo "$(SANITIZE_FROM) is not configured: run make test or make check first"; exit 1; }
+	cmake -S . -B $(SANITIZE_BUILD) -C $(SANITIZE_FROM)/fltk-for-sanitizers.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON -DSANITIZE=ON
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target window_tests
+	ctest --test-dir $(SANITIZE_BUILD) -L '^window$$' --no-tests=error --output-on-failure -j $(JOBS)
+
 # The tests in FLTK_TEST_DIRS against FLTK $(FLTK) (1.3.11 or 1.4.5), built
-# from its vendored archive once in a build tree of its own.
+# from its vendored archive once in a build tree of its own, then the window
+# tests under the sanitizers against the same FLTK.
 FLTK ?= 1.4.5
 FLTK_BUILD = $(BUILD)-fltk-$(FLTK)
-FLTK_TEST_DIRS ?= tests/gui tests/peers tests/sanitizers
+FLTK_TEST_DIRS ?= tests/gui tests/peers
 test-fltk:
 	sh scripts/install-deps.sh run test fltk-source
 	cmake -S . -B $(FLTK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
@@ -51,6 +82,7 @@ test-fltk:
 	for dir in $(FLTK_TEST_DIRS); do $(MAKE) -C $(FLTK_BUILD)/$$dir -j $(JOBS) all || exit 1; done
 	for dir in $(FLTK_TEST_DIRS); do \
 	  ctest --test-dir $(FLTK_BUILD)/$$dir --output-on-failure -j $(JOBS) || exit 1; done
+	$(MAKE) test-sanitize SANITIZE_FROM=$(FLTK_BUILD)
 
 # vornfltk.exe for 64-bit Windows with its zip and installer, cross-built with
 # MinGW-w64 in a build tree of its own; FLTK is built there once, from source.
@@ -86,4 +118,4 @@ bench:
 	sh bench/x11-timing.sh $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-fltk-*
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fltk-*

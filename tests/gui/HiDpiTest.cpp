@@ -15,9 +15,10 @@
 
 namespace {
 
-// FLTK 1.4 on X11 scales its windows by the screen's Xft.dpi over 96; FLTK 1.3
-// draws at 96 DPI whatever the screen says.
-constexpr int ScaleAt192Dpi = FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION >= 4 ? 2 : 1;
+// FLTK 1.4 on X11 scales its windows by the screen's Xft.dpi over 96
+// (Fl_X11_Screen_Driver::desktop_scale_factor()); built with it alone.
+static_assert(FL_MAJOR_VERSION == 1 && FL_MINOR_VERSION >= 4, "FLTK 1.3 does not scale");
+constexpr int ScaleAt192Dpi = 2;
 
 std::string Cmd(const std::vector<std::string>& argv) {
   const ProcessResult r = RunProcess(argv, {}, {}, 20);
@@ -79,7 +80,7 @@ Look LookOfTheProgram() {
   return look;
 }
 
-TEST(HiDpi, At192DpiTheWindowAndItsTextAreScaledWhereFltkScales) {
+TEST(HiDpi, At192DpiTheWindowAndItsTextAreScaled) {
   SetResources("");
   const Look at96 = LookOfTheProgram();
   EXPECT_EQ(at96.width, 300);
@@ -92,13 +93,9 @@ TEST(HiDpi, At192DpiTheWindowAndItsTextAreScaledWhereFltkScales) {
   EXPECT_EQ(at192.width, 300 * ScaleAt192Dpi);
   EXPECT_EQ(at192.height, 400 * ScaleAt192Dpi);
   // The text is drawn in a font of the scaled size: about as much taller
-  // (fonts are hinted for each size, so not exactly), or else the same.
-  if (ScaleAt192Dpi == 1) {
-    EXPECT_EQ(at192.textRows, at96.textRows);
-  } else {
-    EXPECT_GE(4 * at192.textRows, 3 * ScaleAt192Dpi * at96.textRows);
-    EXPECT_LE(4 * at192.textRows, 5 * ScaleAt192Dpi * at96.textRows + 8);
-  }
+  // (fonts are hinted for each size, so not exactly).
+  EXPECT_GE(4 * at192.textRows, 3 * ScaleAt192Dpi * at96.textRows);
+  EXPECT_LE(4 * at192.textRows, 5 * ScaleAt192Dpi * at96.textRows + 8);
 }
 
 } // namespace

@@ -153,38 +153,44 @@ TEST_F(MainWindowTest, SecondPressEscapesTheFirstResultAndUndoRestoresTheCode) {
   EXPECT_EQ(BufferText(app->codeBuffer), first);
 }
 
+// The drop-down, opened and an item picked with real input, changes the
+// language and converts nothing; a click on Convert then converts with it.
 TEST_F(MainWindowTest, OnlyTheConvertButtonConverts) {
   app->codeBuffer->text("a<b");
-  app->WidgetCallback(app->languageChoice);
-  app->WidgetCallback(nullptr);
-  fl_w_cb(app->convertButton, nullptr);
+  OfferOnClipboard("owned by another program");
+  const int item = ExpectedLanguageIndex("bash");
+  ASSERT_GT(item, 0);
+  // One xdotool run clicks and picks: the open menu holds the window in its
+  // own loop, which handles the keys while this process waits for xdotool.
+  std::vector<std::string> pick = ClickCommand(xid, OnLanguage);
+  pick.insert(pick.end(), {"key", "--delay", "30"});
+  pick.insert(pick.end(), static_cast<std::size_t>(item), "Down");
+  pick.push_back("Return");
+  RunOk(pick);
+  EXPECT_TRUE(WaitUntil([&] { return app->languageChoice->value() == item; }, 20));
+  Fl::flush();
   EXPECT_EQ(BufferText(app->codeBuffer), "a<b");
-  fl_w_cb(app->convertButton, app.get());
-  EXPECT_EQ(BufferText(app->codeBuffer), ExpectedFragment("a<b", "cpp"));
+  EXPECT_EQ(ReadClipboard(), "owned by another program");
+
+  Click(OnConvert);
+  const std::string expected = ExpectedFragment("a<b", std::string(ExpectedClassName(item)));
+  EXPECT_EQ(BufferText(app->codeBuffer), expected);
+  EXPECT_EQ(ReadClipboard(), expected);
 }
 
+// Each control's tooltip is the text written down for it, and names every
+// language that Highlight.js's default bundle lacks; hovering shows it.
 TEST_F(MainWindowTest, HoveringShowsTooltipsThatExplainTheControls) {
   ASSERT_NE(app->convertButton->tooltip(), nullptr);
   ASSERT_NE(app->languageChoice->tooltip(), nullptr);
-  const std::string convert = app->convertButton->tooltip();
-  for (const char* words : {"&", "<pre><code class=", "clipboard", "Alt+C"})
-    EXPECT_NE(convert.find(words), std::string::npos) << words;
+  EXPECT_EQ(std::string(app->convertButton->tooltip()), ExpectedConvertTooltip);
   const std::string language = app->languageChoice->tooltip();
-  std::vector<std::string> words = {"class", "Highlight.js", "CDN bundle"};
-  // Each language a page must load on its own, under Highlight.js's name.
-  const char* const counts[] = {"no", "one", "two", "three", "four", "five", "six", "seven"};
-  int own = 0;
+  EXPECT_EQ(language, ExpectedLanguageTooltip);
   for (const ExpectedLanguage& lang : ExpectedLanguages) {
-    if (lang.inDefaultBundle)
-      continue;
-    ++own;
-    words.push_back(lang.hljsName == lang.className ? std::string(lang.hljsName)
-                                                    : std::string(lang.hljsName) + " (for \"" +
-                                                          std::string(lang.className) + "\")");
+    if (!lang.inDefaultBundle) {
+      EXPECT_NE(language.find(lang.hljsName), std::string::npos) << lang.hljsName;
+    }
   }
-  words.push_back("those " + std::string(counts[own]) + " languages separately");
-  for (const std::string& w : words)
-    EXPECT_NE(language.find(w), std::string::npos) << w;
 
   // The pointer really rests on each control, and the server maps the tip.
   for (Fl_Widget* control : {static_cast<Fl_Widget*>(app->convertButton),

@@ -53,6 +53,21 @@ inline int ExpectedLanguageIndex(std::string_view className) {
   return -1;
 }
 
+// What hovering over Convert and over the drop-down shows, word for word.
+// The second names, under Highlight.js's names, the languages above that its
+// default bundle lacks.
+inline constexpr std::string_view ExpectedConvertTooltip =
+    "Escapes & < > / for HTML and wraps the code in\n"
+    "<pre><code class=\"...\"> for the chosen language,\n"
+    "then puts the result on the clipboard.\n"
+    "Shortcut: Alt+C";
+inline constexpr std::string_view ExpectedLanguageTooltip =
+    "The language of the code: it becomes the class of\n"
+    "the code element, which tells Highlight.js how to\n"
+    "colour it. Highlight.js's default CDN bundle lacks\n"
+    "delphi (for \"pascal\") and basic: a page must load\n"
+    "those two languages separately.";
+
 // Codes that the window tests convert, on X11 and under Wine alike, each with
 // a drop-down item chosen; -1 is no item, which only a program's own calls
 // can reach.

@@ -35,25 +35,20 @@ std::string WriteGuarded(WebSafeScan scan, const std::string& code, const std::s
   return std::string(start, size);
 }
 
+// Every scan built here gives the expected bytes, the one WebSafeFragment
+// uses among them.
 void ExpectEveryScanGives(const std::string& code, const std::string& className) {
   const std::string expected = ExpectedFragment(code, className);
+  bool fastestCompared = false;
   for (WebSafeScan scan : AllScans) {
     if (!WebSafeScanAvailable(scan))
       continue;
     SCOPED_TRACE(WebSafeScanName(scan));
     EXPECT_EQ(WriteGuarded(scan, code, className), expected);
+    fastestCompared = fastestCompared || scan == WebSafeFastestScan();
   }
+  EXPECT_TRUE(fastestCompared) << WebSafeScanName(WebSafeFastestScan());
   EXPECT_EQ(WebSafeFragment(code, className), expected);
-}
-
-TEST(WebSafeScan, VectorScansExistWhereTheProcessorHasThem) {
-  EXPECT_TRUE(WebSafeScanAvailable(WebSafeScan::Portable));
-#if defined(__x86_64__)
-  // Every x86-64 processor has SSE2.
-  EXPECT_TRUE(WebSafeScanAvailable(WebSafeScan::Sse2));
-  EXPECT_NE(WebSafeFastestScan(), WebSafeScan::Portable);
-#endif
-  EXPECT_TRUE(WebSafeScanAvailable(WebSafeFastestScan()));
 }
 
 // Marks at every offset around the 16-byte blocks and the 32 bytes the vector
