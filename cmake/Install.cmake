@@ -21,6 +21,15 @@ if(VORNFLTK_SCREENSHOT_URL)
          "  </screenshots>")
 endif()
 
+# The project's homepage, which software centres link to, the same way: the
+# address its packager gives, and no web address at all without one.
+set(VORNFLTK_HOMEPAGE_URL "" CACHE STRING
+    "Web address of the project's homepage for the AppStream metadata (empty: none)")
+set(VORNFLTK_HOMEPAGE "")
+if(VORNFLTK_HOMEPAGE_URL)
+  set(VORNFLTK_HOMEPAGE "  <url type=\"homepage\">${VORNFLTK_HOMEPAGE_URL}</url>")
+endif()
+
 # Resolving every symbol at start lets the loader make the whole GOT
 # read-only, as Debian builds its own packages.
 target_link_options(vornfltk PRIVATE -Wl,-z,relro,-z,now)
