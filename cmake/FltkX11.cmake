@@ -120,11 +120,16 @@ endif()
 # Of the flags fltk-config gives, the include directories and definitions are
 # what FLTK's headers need; the rest are the flags FLTK itself was compiled
 # with (Debian's -g -O2 and hardening), which are no business of this build.
+# Debian's FLTK 1.3 names Cairo's directory for its optional fltk_cairo
+# library, which this program does not use and libfltk1.3-dev does not
+# bring: a directory that is not there is left out.
 set(fltk_include_dirs ${FLTK_INCLUDE_DIR})
 set(fltk_definitions "")
 foreach(flag ${FLTK_CXXFLAGS})
   if(flag MATCHES "^-I(.+)")
-    list(APPEND fltk_include_dirs "${CMAKE_MATCH_1}")
+    if(IS_DIRECTORY "${CMAKE_MATCH_1}")
+      list(APPEND fltk_include_dirs "${CMAKE_MATCH_1}")
+    endif()
   elseif(flag MATCHES "^-D(.+)")
     list(APPEND fltk_definitions "${CMAKE_MATCH_1}")
   endif()

@@ -80,5 +80,6 @@ done
 [ -z "$missing" ] && exit 0
 
 echo "Installing:$missing"
+# sudo resets the environment, so the front end is set past it.
 # shellcheck disable=SC2086
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing
