@@ -24,6 +24,12 @@ for lib in libc6 "$fltk" libstdc++6; do
   printf '%s\n' "$names" | grep -qxF -e "$lib" -e "${lib}t64" || fail "Depends lacks $lib: $depends"
 done
 
+# Debian's modes: directories 0755, programs 0755, other files 0644.
+modes=$(dpkg-deb --fsys-tarfile "$deb" | tar -tv | awk '
+  /^d/ && $1 != "drwxr-xr-x" { print }
+  /^-/ && $1 != "-rwxr-xr-x" && $1 != "-rw-r--r--" { print }')
+[ -z "$modes" ] || { echo "$modes"; fail "package entries with modes Debian does not use"; }
+
 expected=$(sed 's|^|usr/|' "$src/tests/package/installed-files.txt" | sort)
 found=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | sed 's|^\./||' | sort)
 [ "$found" = "$expected" ] || {
