@@ -71,7 +71,7 @@ std::string Gather(const std::vector<fs::path>& roots, bool (*wanted)(const fs::
   }
   std::string text;
   text.reserve(size);
-  for (std::size_t pass = 0; text.size() < size && !files.empty(); ++pass) {
+  while (text.size() < size && !files.empty()) {
     const std::size_t before = text.size();
     for (const fs::path& file : files) {
       std::ifstream in(file, std::ios::binary);
