@@ -7,11 +7,23 @@ JOBS ?= $(shell nproc)
 
 all: build
 
+# The FLTK the program is built against: the release's own package. FLTK=1.4
+# installs libfltk1.4-dev (Debian 13 and later: X11 and Wayland, Cairo, Pango;
+# it brings HiDPI scaling), FLTK=1.3 libfltk1.3-dev; the two replace each
+# other. Without FLTK, whichever of them is installed stays, and a system with
+# neither gets 1.3. A release built here from its vendored archive is
+# FLTK_SOURCE (test-fltk, below).
+FLTK ?=
+ifneq ($(filter-out 1.3 1.4,$(FLTK)),)
+$(error FLTK=$(FLTK): FLTK names the release's package, 1.3 or 1.4; a vendored release is FLTK_SOURCE=$(FLTK))
+endif
+FLTK_DEPS = fltk$(if $(FLTK),-$(FLTK))
+
 deps:
-	sh scripts/install-deps.sh run
+	sh scripts/install-deps.sh run $(FLTK_DEPS)
 
 test-deps:
-	sh scripts/install-deps.sh run test
+	sh scripts/install-deps.sh run test $(FLTK_DEPS)
 
 CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -24,7 +36,7 @@ run: build
 
 # The Debian package, without the test programs.
 package:
-	sh scripts/install-deps.sh run package
+	sh scripts/install-deps.sh run package $(FLTK_DEPS)
 	$(CONFIGURE) -DREQUIRE_TESTS=OFF -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
@@ -51,7 +63,7 @@ test: test-deps
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-sanitize SANITIZE_FROM=$(BUILD)
-	for version in $(FLTK_VERSIONS); do $(MAKE) test-fltk FLTK=$$version || exit 1; done
+	for version in $(FLTK_VERSIONS); do $(MAKE) test-fltk FLTK_SOURCE=$$version || exit 1; done
 
 # Every window test (label `window`: the gui and peer tests) once more under
 # AddressSanitizer, with leak checking, and UndefinedBehaviorSanitizer, in a
@@ -68,16 +80,16 @@ test-sanitize: test-deps
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target window_tests
 	ctest --test-dir $(SANITIZE_BUILD) -L '^window$$' --no-tests=error --output-on-failure -j $(JOBS)
 
-# The tests in FLTK_TEST_DIRS against FLTK $(FLTK) (1.3.11 or 1.4.5), built
-# from its vendored archive once in a build tree of its own, then the window
-# tests under the sanitizers against the same FLTK.
-FLTK ?= 1.4.5
-FLTK_BUILD = $(BUILD)-fltk-$(FLTK)
+# The tests in FLTK_TEST_DIRS against FLTK $(FLTK_SOURCE) (1.3.11 or 1.4.5),
+# built from its vendored archive once in a build tree of its own, then the
+# window tests under the sanitizers against the same FLTK.
+FLTK_SOURCE ?= 1.4.5
+FLTK_BUILD = $(BUILD)-fltk-$(FLTK_SOURCE)
 FLTK_TEST_DIRS ?= tests/gui tests/peers
 test-fltk:
-	sh scripts/install-deps.sh run test fltk-source
+	sh scripts/install-deps.sh run test fltk-source $(FLTK_DEPS)
 	cmake -S . -B $(FLTK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
-	  -DREQUIRE_TESTS=ON -DFLTK_FROM_SOURCE=$(FLTK)
+	  -DREQUIRE_TESTS=ON -DFLTK_FROM_SOURCE=$(FLTK_SOURCE)
 	cmake --build $(FLTK_BUILD) -j $(JOBS) --target fltk_x11
 	for dir in $(FLTK_TEST_DIRS); do $(MAKE) -C $(FLTK_BUILD)/$$dir -j $(JOBS) all || exit 1; done
 	for dir in $(FLTK_TEST_DIRS); do \

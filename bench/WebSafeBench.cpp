@@ -71,7 +71,7 @@ std::string Gather(const std::vector<fs::path>& roots, bool (*wanted)(const fs::
   }
   std::string text;
   text.reserve(size);
-  for (std::size_t pass = 0; text.size() < size && !files.empty(); ++pass) {
+  while (text.size() < size && !files.empty()) {
     const std::size_t before = text.size();
     for (const fs::path& file : files) {
       std::ifstream in(file, std::ios::binary);
@@ -193,6 +193,17 @@ bool Agree(const std::vector<Input>& inputs) {
   return ok;
 }
 
+// Whether the run ended in an error (or was skipped) instead of timing its row:
+// Google Benchmark 1.8 replaced the flag error_occurred (Debian 12 has 1.7.1)
+// by skipped (Debian 13 has 1.9.1), so whichever the run has is read.
+template <typename R>
+auto runSkipped(const R& run, int) -> decltype(static_cast<bool>(run.skipped)) {
+  return static_cast<bool>(run.skipped);
+}
+template <typename R> bool runSkipped(const R& run, long) {
+  return run.error_occurred;
+}
+
 // Prints the rows as usual, then the ratios the figures are judged by, all
 // taken from this one run.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -204,7 +215,7 @@ public:
     for (const Run& run : runs) {
       // A row timed once counts as it is; a repeated one by its median.
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median))
+      if (runSkipped(run, 0) || (run.run_type == Run::RT_Aggregate && !median))
         continue;
       const auto it = run.counters.find("bytes_per_second");
       if (it != run.counters.end() && (median || !bytesPerSecond_.count(run.run_name.str())))

@@ -1,9 +1,10 @@
 # FLTK for the X11 program: an installed FLTK 1.3 or 1.4 (the system's, or one
-# given with -DCMAKE_PREFIX_PATH=<its prefix>), or, with -DFLTK_FROM_SOURCE=<release>,
-# one of the vendored releases built once in this build tree: 1.3 for X11 only
-# with Xft, 1.4 as distributions build it (FetchFltk.cmake). Provides the targets fltk_core and
+# given with -DCMAKE_PREFIX_PATH=<its prefix>), found with its fltk-config, or,
+# with -DFLTK_FROM_SOURCE=<release>, one of the vendored releases built once in
+# this build tree: 1.3 for X11 only with Xft, 1.4 as distributions build it
+# (FetchFltk.cmake). Provides the targets fltk_core and
 # fltk_images, FLTK_VERSION, and the paths the sanitized test build is given
-# (FLTK_INCLUDE_DIR, FLTK_LIBRARY, FLTK_IMAGES_LIBRARY).
+# (FLTK_INCLUDE_DIR, FLTK_LIBRARY, FLTK_IMAGES_LIBRARY, FLTK_CONFIG).
 include(${CMAKE_CURRENT_LIST_DIR}/FltkRelease.cmake)
 set(FLTK_FROM_SOURCE "" CACHE STRING
     "Build this FLTK release (1.3.11 or 1.4.5) from its vendored archive; empty uses an installed FLTK")
@@ -37,6 +38,8 @@ if(FLTK_FROM_SOURCE)
   set(FLTK_INCLUDE_DIR ${root}/include)
   set(FLTK_LIBRARY ${root}/lib/libfltk.so)
   set(FLTK_IMAGES_LIBRARY ${root}/lib/libfltk_images.so)
+  # What the build installs; the sanitized test build asks it for the flags.
+  set(FLTK_CONFIG ${root}/bin/fltk-config)
   ExternalProject_Add(fltk_x11
     PREFIX ${prefix}
     INSTALL_DIR ${root}
@@ -53,11 +56,34 @@ if(FLTK_FROM_SOURCE)
   file(MAKE_DIRECTORY ${FLTK_INCLUDE_DIR})
   set(where "built here from fltk-release-${FLTK_VERSION}.tar.gz")
 else()
-  # Debian's FLTK CMake package insists on the fluid binary being installed, so
-  # the libraries are located directly.
-  find_path(FLTK_INCLUDE_DIR FL/Fl.H)
-  find_library(FLTK_LIBRARY fltk)
-  find_library(FLTK_IMAGES_LIBRARY fltk_images)
+  # An installed FLTK is asked with its fltk-config which compiler flags its
+  # headers need: built with Cairo (as Debian builds 1.4), FL/Fl.H includes
+  # <cairo.h>, and the flags name Cairo's include directories. Every FLTK
+  # install has fltk-config (Debian's 1.3 and 1.4, and a prefix FLTK's own
+  # build installs, found through CMAKE_PREFIX_PATH); FLTK's CMake package
+  # is not asked, as Debian's names fluid, which it does not install, and the
+  # static libraries' dependencies by paths that hold no architecture.
+  find_program(FLTK_CONFIG fltk-config DOC "FLTK's fltk-config, which gives its compiler flags")
+  set(FLTK_CXXFLAGS "")
+  set(fltk_libdir "")
+  if(FLTK_CONFIG)
+    foreach(query cxxflags includedir libs)
+      execute_process(COMMAND sh ${FLTK_CONFIG} --use-images --${query} OUTPUT_VARIABLE answer
+                      OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+      if(failed)
+        message(FATAL_ERROR "${FLTK_CONFIG} --${query} failed. ${choose_another}")
+      endif()
+      set(fltk_${query} "${answer}")
+    endforeach()
+    separate_arguments(FLTK_CXXFLAGS UNIX_COMMAND "${fltk_cxxflags}")
+    # --libs names the static libraries, which tells the directory.
+    separate_arguments(fltk_libs UNIX_COMMAND "${fltk_libs}")
+    list(GET fltk_libs 0 fltk_lib)
+    get_filename_component(fltk_libdir "${fltk_lib}" DIRECTORY)
+  endif()
+  find_path(FLTK_INCLUDE_DIR FL/Fl.H HINTS ${fltk_includedir})
+  find_library(FLTK_LIBRARY fltk HINTS ${fltk_libdir})
+  find_library(FLTK_IMAGES_LIBRARY fltk_images HINTS ${fltk_libdir})
   if(NOT FLTK_INCLUDE_DIR OR NOT FLTK_LIBRARY OR NOT FLTK_IMAGES_LIBRARY)
     message(FATAL_ERROR "No FLTK found (headers: ${FLTK_INCLUDE_DIR}, library: ${FLTK_LIBRARY}, "
                         "images library: ${FLTK_IMAGES_LIBRARY}). ${choose_another}")
@@ -90,10 +116,39 @@ else()
   add_library(fltk_core UNKNOWN IMPORTED)
   add_library(fltk_images UNKNOWN IMPORTED)
 endif()
+# Of the flags fltk-config gives, the include directories and definitions are
+# what FLTK's headers need; the rest are the flags FLTK itself was compiled
+# with (Debian's -g -O2 and hardening), which are no business of this build.
+# Debian's FLTK 1.3 names Cairo's directory for its optional fltk_cairo
+# library, which this program does not use and libfltk1.3-dev does not
+# bring: a directory that is not there is left out.
+set(fltk_include_dirs ${FLTK_INCLUDE_DIR})
+set(fltk_definitions "")
+foreach(flag ${FLTK_CXXFLAGS})
+  if(flag MATCHES "^-I(.+)")
+    if(IS_DIRECTORY "${CMAKE_MATCH_1}")
+      list(APPEND fltk_include_dirs "${CMAKE_MATCH_1}")
+    endif()
+  elseif(flag MATCHES "^-D(.+)")
+    list(APPEND fltk_definitions "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES fltk_include_dirs)
+# A static libfltk (FLTK's own build makes static libraries unless told)
+# brings none of its dependencies; fltk-config names them.
+set(fltk_link_libraries X11::X11)
+if(FLTK_CONFIG AND FLTK_LIBRARY MATCHES "\\.a$")
+  execute_process(COMMAND sh ${FLTK_CONFIG} --use-images --ldstaticflags OUTPUT_VARIABLE static
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  separate_arguments(static UNIX_COMMAND "${static}")
+  list(FILTER static EXCLUDE REGEX "/libfltk(_images)?\\.a$")
+  list(APPEND fltk_link_libraries ${static})
+endif()
 set_target_properties(fltk_core PROPERTIES
   IMPORTED_LOCATION "${FLTK_LIBRARY}"
-  INTERFACE_INCLUDE_DIRECTORIES "${FLTK_INCLUDE_DIR}"
-  INTERFACE_LINK_LIBRARIES X11::X11)
+  INTERFACE_INCLUDE_DIRECTORIES "${fltk_include_dirs}"
+  INTERFACE_COMPILE_DEFINITIONS "${fltk_definitions}"
+  INTERFACE_LINK_LIBRARIES "${fltk_link_libraries}")
 set_target_properties(fltk_images PROPERTIES
   IMPORTED_LOCATION "${FLTK_IMAGES_LIBRARY}"
   INTERFACE_LINK_LIBRARIES fltk_core)

@@ -3,6 +3,11 @@
 # carry one reverse-DNS id, which is how menus and software centres tie them
 # together.
 include(GNUInstallDirs)
+# Debian's modes for what a package holds, whatever umask the build runs
+# under: a group-writable umask (002, as many desktops set) would otherwise
+# make every directory 0775, which lintian warns of.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+    GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(VORNFLTK_APP_ID org.vornfltk.websafe)
 # AppStream takes screenshots only as web addresses. A package names one only
@@ -19,6 +24,15 @@ if(VORNFLTK_SCREENSHOT_URL)
          "      <image>${VORNFLTK_SCREENSHOT_URL}</image>\n"
          "    </screenshot>\n"
          "  </screenshots>")
+endif()
+
+# The project's homepage, which software centres link to, the same way: the
+# address its packager gives, and no web address at all without one.
+set(VORNFLTK_HOMEPAGE_URL "" CACHE STRING
+    "Web address of the project's homepage for the AppStream metadata (empty: none)")
+set(VORNFLTK_HOMEPAGE "")
+if(VORNFLTK_HOMEPAGE_URL)
+  set(VORNFLTK_HOMEPAGE "  <url type=\"homepage\">${VORNFLTK_HOMEPAGE_URL}</url>")
 endif()
 
 # Resolving every symbol at start lets the loader make the whole GOT
@@ -75,4 +89,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Tahoma is asked for by name; without it fontconfig falls back to DejaVu.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-dejavu-core)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -1,6 +1,6 @@
 // The texts shown in the browser: real code that Debian packages install on
 // this machine, read where the packages put it, and hostile input.
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 
 // The first of the paths that exists; a file that is gone fails the test
 // instead of quietly shrinking the table.
@@ -10,12 +10,22 @@ function installed(...paths) {
   return { code: readFileSync(path), from: path };
 }
 
+// A header of the C++ library g++ brings, whichever GCC the release has:
+// libstdc++-<version>-dev puts its headers under /usr/include/c++/<version>,
+// and the newest holds when several are there.
+function libstdcxx(header) {
+  const root = '/usr/include/c++';
+  const versions = existsSync(root) ? readdirSync(root).filter((v) => /^\d+$/.test(v)) : [];
+  versions.sort((a, b) => Number(b) - Number(a));
+  return installed(...versions.map((v) => `${root}/${v}/${header}`), `${root}/<version>/${header}`);
+}
+
 const text = (s) => Buffer.from(s, 'utf-8');
 
 export function realCode() {
   return [
-    // libstdc++-12-dev, which g++ brings
-    { className: 'cpp', keywords: true, ...installed('/usr/include/c++/12/bits/stl_pair.h') },
+    // libstdc++-<version>-dev, which g++ brings
+    { className: 'cpp', keywords: true, ...libstdcxx('bits/stl_pair.h') },
     // libfltk1.3-dev
     { className: 'cpp', keywords: true, ...installed('/usr/include/FL/Fl_Text_Buffer.H') },
     // node-gyp, which npm brings (Debian's package, or the copy inside a bundled npm)

@@ -306,7 +306,8 @@ TEST(LargeInputProcess, ConvertWithoutTheMemoryForItChangesNothingAndSaysSo) {
   SendKeys({"alt+c"}, 0);
   // xclip still owns the clipboard until the program has converted.
   std::string converted = before;
-  WaitUntil([&] { return (converted = ReadClipboard()) != before; }, 60);
+  const auto convertedNow = [&] { return (converted = ReadClipboard()) != before; };
+  WaitUntil(convertedNow, 60);
   const std::string expected = ExpectedFragment(code);
   EXPECT_EQ(converted.size(), expected.size());
   EXPECT_TRUE(converted == expected);

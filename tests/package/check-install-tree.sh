@@ -3,7 +3,7 @@
 # files, each icon at its size, and the facts that tie the desktop entry, the
 # icon and the AppStream file to each other and to this release.
 set -eu
-prefix=$1 src=$2 version=$3 screenshot_url=${4:-}
+prefix=$1 src=$2 version=$3 screenshot_url=${4:-} homepage_url=${5:-}
 id=org.vornfltk.websafe
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -45,6 +45,13 @@ if [ -n "$screenshot_url" ]; then
     fail "$metainfo does not show docs/screenshot.png from $screenshot_url"
 else
   ! grep -q "<screenshot" "$metainfo" || fail "$metainfo has a screenshot without an address"
+fi
+# The homepage likewise.
+if [ -n "$homepage_url" ]; then
+  grep -qF "<url type=\"homepage\">$homepage_url</url>" "$metainfo" ||
+    fail "$metainfo does not name the homepage $homepage_url"
+else
+  ! grep -q "<url" "$metainfo" || fail "$metainfo has a homepage without an address"
 fi
 ! grep -q "\.invalid" "$metainfo" || fail "$metainfo names a placeholder address"
 [ -s "$src/docs/screenshot.png" ] || fail "docs/screenshot.png is missing"
