@@ -1,17 +1,14 @@
 #include "wMain.h"
 
 #include "AppIcon.h"
-#include "ClipboardHandover.h"
 #include "CodeBuffer.h"
 #include "CodeEditor.h"
 #include "GuardedEdits.h"
-#include "LargeSelection.h"
 #include "MemoryHeadroom.h"
 #include "MenuLabel.h"
 #include "Notice.h"
-#include "PasteRoom.h"
+#include "PlatformTransfers.h"
 #include "StoredText.h"
-#include "TransferNotice.h"
 #include "WebSafe.h"
 
 #include <FL/Fl.H>
@@ -58,7 +55,7 @@ void fl_w_cb(Fl_Widget* widget, void* data) {
 wMain::wMain(int, char**) {
   createComponents();
   Notice::BelongTo(mainWindow);
-  InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
+  InstallTransfers();
   GuardMemoryHungryEdits(codeEditor);
   // FLTK would give the keyboard to the first widget that takes it, the
   // Convert button; a paste straight after start belongs in the editor.
@@ -129,28 +126,14 @@ void wMain::createComponents() {
   mainWindow->resizable(editorFrame);
 
   mainWindow->size_range(300, 400);
-#ifdef _WIN32
-  // Windows takes the icon once, when show() creates the window.
-  SetAppIcon(mainWindow);
-  mainWindow->show();
-  codeEditor->buffer(codeBuffer);
-#else
-  mainWindow->show();
-  // Attaching the buffer measures the editor's font, which loads the font
-  // configuration, and decoding the pictures and building the icon property
-  // take as long again: the server maps the window while that is done, and
-  // the first expose finds both in place.
-  Fl::flush();
-  codeEditor->buffer(codeBuffer);
-  SetAppIcon(mainWindow);
-#endif
+  ShowWithAppIcon(mainWindow, [this] { codeEditor->buffer(codeBuffer); });
 }
 
 int wMain::Run() {
   if (!mainWindow)
     return 0;
   const int status = Fl::run();
-  HandClipboardToManager();
+  KeepClipboardAfterExit();
   return status;
 }
 
