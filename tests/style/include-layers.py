@@ -109,6 +109,7 @@ PLATFORM_HEADERS = [
     (re.compile(r"^\s*#\s*include\s+<windows\.h>", re.IGNORECASE), {"Windows"}),
     (re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b_?WIN32\b"), {"Windows"}),
 ]
+PLATFORM_FILES = {"X11": "*X11.cpp or src/x11", "Windows": "*Windows.cpp"}
 used = set()
 
 def fault(path, rule, text):
@@ -129,9 +130,8 @@ for path in files:
             for pattern, platforms in PLATFORM_HEADERS:
                 if pattern.match(line) and platform not in platforms:
                     fault(path, "platform",
-                          f"{where}: {line.strip()} belongs in a file of "
-                          f"{' or '.join(sorted(platforms))} alone (named *"
-                          f"{'.cpp, *'.join(sorted(platforms))}.cpp, or in x11/)")
+                          f"{where}: {line.strip()} belongs in a platform file "
+                          f"({' or '.join(PLATFORM_FILES[p] for p in sorted(platforms))})")
             m = quoted.match(line)
             if not m or m.group(1) not in header_at:
                 continue
