@@ -88,10 +88,13 @@ for path in files:
         faults.append(f"{path}: no target of the build owns its folder")
         continue
     target_of[path] = owner
+# Includes name a header without its folder, so each name is one header.
 header_at = {}
 for path in files:
     if path.endswith(".h"):
-        header_at.setdefault(os.path.basename(path), path)
+        other = header_at.setdefault(os.path.basename(path), path)
+        if other != path:
+            faults.append(f"{path}: {other} has the same name")
 
 def platform_of(path):
     base = os.path.splitext(os.path.basename(path))[0]
