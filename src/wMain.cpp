@@ -1,18 +1,15 @@
 #include "wMain.h"
 
 #include "AppIcon.h"
-#include "ClipboardHandover.h"
 #include "CloseDuringMenus.h"
 #include "CodeBuffer.h"
 #include "CodeEditor.h"
 #include "GuardedEdits.h"
-#include "LargeSelection.h"
 #include "MemoryHeadroom.h"
 #include "MenuLabel.h"
 #include "Notice.h"
-#include "PasteRoom.h"
+#include "PlatformTransfers.h"
 #include "StoredText.h"
-#include "TransferNotice.h"
 #include "WebSafe.h"
 
 #include <FL/Fl.H>
@@ -59,7 +56,7 @@ void fl_w_cb(Fl_Widget* widget, void* data) {
 wMain::wMain(int, char**) {
   createComponents();
   Notice::BelongTo(mainWindow);
-  InstallLargeSelectionTransfers({RoomForPaste, HasRoomToPaste, TellAboutTransfer});
+  InstallTransfers();
   GuardMemoryHungryEdits(static_cast<CodeEditor*>(codeEditor));
   KeepCloseRequestsDuringMenus();
   // FLTK would give the keyboard to the first widget that takes it, the
@@ -131,28 +128,14 @@ void wMain::createComponents() {
   mainWindow->resizable(editorFrame);
 
   mainWindow->size_range(300, 400);
-#ifdef _WIN32
-  // Windows takes the icon once, when show() creates the window.
-  SetAppIcon(mainWindow);
-  mainWindow->show();
-  codeEditor->buffer(codeBuffer);
-#else
-  mainWindow->show();
-  // Attaching the buffer measures the editor's font, which loads the font
-  // configuration, and decoding the pictures and building the icon property
-  // take as long again: the server maps the window while that is done, and
-  // the first expose finds both in place.
-  Fl::flush();
-  codeEditor->buffer(codeBuffer);
-  SetAppIcon(mainWindow);
-#endif
+  ShowWithAppIcon(mainWindow, [this] { codeEditor->buffer(codeBuffer); });
 }
 
 int wMain::Run() {
   if (!mainWindow)
     return 0;
   const int status = Fl::run();
-  HandClipboardToManager();
+  KeepClipboardAfterExit();
   return status;
 }
 

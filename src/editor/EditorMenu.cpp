@@ -1,5 +1,7 @@
 #include "EditorMenu.h"
 
+#include "ClipboardPeek.h"
+
 #include <FL/Fl.H>
 #include <FL/Fl_Text_Buffer.H>
 #include <FL/Fl_Text_Editor.H>
@@ -39,14 +41,7 @@ bool HasSomethingFor(const Fl_Text_Editor& editor, Needs needs, bool canUndo) {
   case Needs::Nothing:
     break;
   }
-#ifdef _WIN32
-  // Windows answers at once. On X11 only the clipboard's owner knows, and
-  // waiting for its answer would hold the window: Paste stays available and
-  // an empty clipboard pastes nothing.
-  if (!Fl::clipboard_contains(Fl::clipboard_plain_text))
-    return false;
-#endif
-  return buffer != nullptr;
+  return buffer != nullptr && ClipboardMayHoldText();
 }
 
 } // namespace

@@ -11,13 +11,9 @@ class Fl_Text_Buffer;
 // unwrapped again.
 constexpr int LongLineColumns = 4000;
 
-// Windows draws text through GDI, whose coordinates are 32-bit and which
-// sends no drawing request to a server, so there the editor never wraps.
-#ifdef _WIN32
-constexpr bool LongLinesNeedWrapping = false;
-#else
-constexpr bool LongLinesNeedWrapping = true;
-#endif
+// Whether the platform's drawing needs the wrapping at all: set in
+// LongLinesX11.cpp and LongLinesWindows.cpp.
+extern const bool LongLinesNeedWrapping;
 
 // Whether the lines that bytes [start, end) of the buffer hold include one
 // longer than LongLineColumns; `start` must begin a line.

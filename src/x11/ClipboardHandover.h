@@ -6,9 +6,5 @@
 // asks the manager to save the text (SAVE_TARGETS on CLIPBOARD_MANAGER, the
 // freedesktop convention) and answers its requests until it is done, or until
 // it has made no progress for about a second. Without a manager it returns at
-// once. Windows keeps the clipboard by itself: there it does nothing.
-#ifdef _WIN32
-inline void HandClipboardToManager() {}
-#else
+// once.
 void HandClipboardToManager();
-#endif

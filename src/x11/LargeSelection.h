@@ -14,10 +14,5 @@
 // selections it does not hold. This handles the transfers in both
 // directions ahead of FLTK, leaving it only what it does well: bounded,
 // whole, converted to UTF-8, and without holding up the event loop.
-// Installing it again is harmless. Windows offers and takes a text of any
-// size in one piece, so there is nothing to do there.
-#ifdef _WIN32
-inline void InstallLargeSelectionTransfers(const TransferHooks&) {}
-#else
+// Installing it again is harmless.
 void InstallLargeSelectionTransfers(const TransferHooks& hooks);
-#endif

@@ -1,50 +1,159 @@
 #!/usr/bin/env python3
-"""Checks the includes of src/: each folder is a layer, and a file includes
-only headers of its own layer or of a layer below it, with no cycle among the
-files. Prints the graph's edges between layers with --edges."""
+"""Checks the includes of src/ against the build's own account of the layers.
+
+usage: include-layers.py SRC LINK_GRAPH [--edges]
+
+LINK_GRAPH is written by tests/style/CMakeLists.txt at configure time: one
+target of src/ a line with its type, folder, sources and the targets it links.
+Every folder of src/ is a layer with a library of its own. The rules:
+
+- A file includes a header of the project only from its own library or from
+  one its library links, directly or through another: includes run down the
+  link graph, never up or sideways.
+- Platform headers (<X11/...>, <FL/x.H>, <windows.h>) and tests of _WIN32 are
+  only in platform files, which CMake's platform branch picks: files named
+  *X11.cpp or *Windows.cpp, and everything in src/x11, which is built on X11
+  alone. A header of src/x11 is an X11 header like any other: on Windows that
+  folder is not built.
+- No include runs in a circle; a header and its source count as one.
+
+With --edges, prints the edges between libraries that the includes use."""
 import os
 import re
 import sys
 
-# Each layer and the layers it may include from.
-BELOW = {
-    "core": set(),
-    "editor": {"core"},
-    "x11": {"core"},
-    "app": {"core", "editor", "x11"},
-    ".": {"core", "editor", "x11", "app"},
+# Files that may break a rule for now, each with the reason.
+EXCEPTIONS = {
+    # Being reworked for FLTK 1.4 (Cairo and Pango) elsewhere; its test of
+    # _WIN32 goes with that work.
+    ("editor/CachedWidthDriver.h", "platform"): "declares a no-op for Windows and FLTK 1.4",
 }
 
-src = sys.argv[1]
-layer_of = {}
-for layer in BELOW:
-    folder = os.path.join(src, layer)
-    for name in os.listdir(folder):
-        if name.endswith((".h", ".cpp")):
-            layer_of[os.path.join(layer, name)] = layer
-header_at = {os.path.basename(path): path for path in layer_of if path.endswith(".h")}
+src = os.path.abspath(sys.argv[1])
+graph_file = sys.argv[2]
 
-include = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-edges = {}
+# The targets of src/, as CMake has them.
+targets = {}
+for line in open(graph_file, encoding="utf-8"):
+    line = line.rstrip("\n")
+    if not line:
+        continue
+    name, kind, folder, sources, links = line.split("\t")
+    links = {re.sub(r"^\$<LINK_ONLY:(.*)>$", r"\1", item) for item in links.split(";") if item}
+    targets[name] = {
+        "kind": kind,
+        "folder": os.path.relpath(os.path.abspath(folder), src),
+        "sources": [os.path.normpath(os.path.join(folder, s)) for s in sources.split(";") if s],
+        "links": links,
+    }
+for t in targets.values():
+    t["links"] &= set(targets)
+
+def closure(name):
+    seen, todo = set(), [name]
+    while todo:
+        for other in targets[todo.pop()]["links"]:
+            if other not in seen:
+                seen.add(other)
+                todo.append(other)
+    return seen
+
+reach = {name: closure(name) | {name} for name in targets}
+
+# Each file of src/ and the target it belongs to: the one that compiles it;
+# for a header, the one that compiles its source; otherwise its folder's
+# library, as for a file only the other platform's build compiles.
+files = []
+for folder, _, names in os.walk(src):
+    for n in names:
+        if n.endswith((".h", ".cpp")):
+            files.append(os.path.relpath(os.path.join(folder, n), src))
+files.sort()
+compiled_by = {}
+for name, t in targets.items():
+    for s in t["sources"]:
+        compiled_by.setdefault(os.path.relpath(s, src), name)
+folder_library = {}
+for name, t in sorted(targets.items()):
+    if t["kind"].endswith("_LIBRARY"):
+        folder_library.setdefault(t["folder"], name)
+
 faults = []
-for path, layer in sorted(layer_of.items()):
+target_of = {}
+for path in files:
+    stem = os.path.splitext(path)[0]
+    owner = compiled_by.get(path) or compiled_by.get(stem + ".cpp")
+    owner = owner or folder_library.get(os.path.dirname(path) or ".")
+    if not owner:
+        faults.append(f"{path}: no target of the build owns its folder")
+        continue
+    target_of[path] = owner
+# Includes name a header without its folder, so each name is one header.
+header_at = {}
+for path in files:
+    if path.endswith(".h"):
+        other = header_at.setdefault(os.path.basename(path), path)
+        if other != path:
+            faults.append(f"{path}: {other} has the same name")
+
+def platform_of(path):
+    base = os.path.splitext(os.path.basename(path))[0]
+    if path.startswith("x11" + os.sep) or base.endswith("X11"):
+        return "X11"
+    if base.endswith("Windows"):
+        return "Windows"
+    return None
+
+quoted = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+# Each platform header, and the platforms whose files may include it.
+PLATFORM_HEADERS = [
+    (re.compile(r"^\s*#\s*include\s+<X11/"), {"X11"}),
+    (re.compile(r"^\s*#\s*include\s+<FL/x\.H>"), {"X11", "Windows"}),
+    (re.compile(r"^\s*#\s*include\s+<windows\.h>", re.IGNORECASE), {"Windows"}),
+    (re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b_?WIN32\b"), {"Windows"}),
+]
+PLATFORM_FILES = {"X11": "*X11.cpp or src/x11", "Windows": "*Windows.cpp"}
+used = set()
+
+def fault(path, rule, text):
+    if (path, rule) in EXCEPTIONS:
+        used.add((path, rule))
+    else:
+        faults.append(text)
+
+edges = {}
+for path in files:
+    if path not in target_of:
+        continue
+    owner = target_of[path]
+    platform = platform_of(path)
     with open(os.path.join(src, path), encoding="utf-8") as f:
-        for line in f:
-            m = include.match(line)
+        for number, line in enumerate(f, 1):
+            where = f"{path}:{number}"
+            for pattern, platforms in PLATFORM_HEADERS:
+                if pattern.match(line) and platform not in platforms:
+                    fault(path, "platform",
+                          f"{where}: {line.strip()} belongs in a platform file "
+                          f"({' or '.join(PLATFORM_FILES[p] for p in sorted(platforms))})")
+            m = quoted.match(line)
             if not m or m.group(1) not in header_at:
                 continue
             target = header_at[m.group(1)]
             edges.setdefault(path, []).append(target)
-            other = layer_of[target]
-            if other != layer and other not in BELOW[layer]:
-                faults.append(f"{path} includes {target}: {layer} may not reach {other}")
+            other = target_of[target]
+            if other not in reach[owner]:
+                fault(path, "layer",
+                      f"{where}: includes {target}, but {owner} does not link {other}")
+            if platform_of(target) and platform_of(target) != platform:
+                fault(path, "platform",
+                      f"{where}: includes {target}, a header of {platform_of(target)} alone")
 
 # A header and its source are one node, so that a.cpp -> b.h -> a.h is a cycle.
 def node(path):
     return os.path.splitext(path)[0]
 graph = {}
-for path, targets in edges.items():
-    graph.setdefault(node(path), set()).update(node(t) for t in targets if node(t) != node(path))
+for path, ts in edges.items():
+    graph.setdefault(node(path), set()).update(node(t) for t in ts if node(t) != node(path))
 state = {}
 def visit(n, trail):
     state[n] = 1
@@ -59,10 +168,15 @@ for n in sorted(graph):
         visit(n, [n])
 
 if "--edges" in sys.argv:
-    pairs = sorted({(layer_of[p], layer_of[t]) for p, ts in edges.items() for t in ts
-                    if layer_of[p] != layer_of[t]})
+    pairs = sorted({(target_of[p], target_of[t]) for p, ts in edges.items() for t in ts
+                    if target_of[p] != target_of[t]})
     for a, b in pairs:
         print(f"{a} -> {b}")
-for fault in faults:
-    print(fault)
+for key in sorted(EXCEPTIONS):
+    state_word = "used" if key in used else "no longer needed, remove it"
+    print(f"exception ({state_word}): {key[0]}, {key[1]} rule: {EXCEPTIONS[key]}")
+for key in sorted(set(EXCEPTIONS) - used):
+    faults.append(f"exception for {key[0]} ({key[1]}) matches nothing")
+for text in faults:
+    print(text)
 sys.exit(1 if faults else 0)

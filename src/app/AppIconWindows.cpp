@@ -1,9 +1,6 @@
 #include "AppIcon.h"
 
 #include <FL/Fl_Window.H>
-
-#ifdef _WIN32
-
 #include <FL/x.H>
 #include <windows.h>
 
@@ -26,30 +23,9 @@ void SetAppIcon(Fl_Window* window) {
   Fl_Window::default_icons(GroupIcon(SM_CXICON, SM_CYICON), GroupIcon(SM_CXSMICON, SM_CYSMICON));
 }
 
-#else
-
-#include "IconImages.h"
-
-#include <FL/Fl_PNG_Image.H>
-#include <FL/Fl_RGB_Image.H>
-
-#include <memory>
-#include <vector>
-
-void SetAppIcon(Fl_Window* window) {
-  std::vector<std::unique_ptr<Fl_PNG_Image>> decoded;
-  std::vector<const Fl_RGB_Image*> icons;
-  for (const EmbeddedImage& image : IconImages) {
-    // A null name keeps the picture out of FLTK's shared-image cache.
-    auto png = std::make_unique<Fl_PNG_Image>(nullptr, image.data, static_cast<int>(image.size));
-    if (png->fail())
-      continue;
-    icons.push_back(png.get());
-    decoded.push_back(std::move(png));
-  }
-  // The window keeps copies of the pictures, so ours can go at once.
-  if (!icons.empty())
-    window->icons(icons.data(), static_cast<int>(icons.size()));
+void ShowWithAppIcon(Fl_Window* window, const std::function<void()>& fill) {
+  // Windows takes the icon once, when show() creates the window.
+  SetAppIcon(window);
+  window->show();
+  fill();
 }
-
-#endif
