@@ -1,7 +1,5 @@
 #pragma once
 
-#include "FltkGeneration.h"
-
 // The editor lays out a wrapped line by asking the toolkit for the width of
 // each of its characters in turn, and on X11 every such question is a call
 // into Xft that looks the glyph up again: for a line of megabytes that is
@@ -14,9 +12,6 @@
 // or measured. Does nothing on Windows, which does not draw through Xft, nor
 // with FLTK 1.4, which has no driver to derive it from: there the editor
 // measures through the driver as it is (Xft, or Pango, which keeps each
-// character's width itself).
-#if defined(_WIN32) || EDITOR_ON_FLTK_1_4
-inline void UseCachedWidths() {}
-#else
+// character's width itself). CMake builds CachedWidthDriver.cpp where the
+// driver is made, and CachedWidthsAsTheyAre.cpp elsewhere.
 void UseCachedWidths();
-#endif

@@ -23,11 +23,7 @@ import re
 import sys
 
 # Files that may break a rule for now, each with the reason.
-EXCEPTIONS = {
-    # Being reworked for FLTK 1.4 (Cairo and Pango) elsewhere; its test of
-    # _WIN32 goes with that work.
-    ("editor/CachedWidthDriver.h", "platform"): "declares a no-op for Windows and FLTK 1.4",
-}
+EXCEPTIONS = {}
 
 src = os.path.abspath(sys.argv[1])
 graph_file = sys.argv[2]
