@@ -3,6 +3,7 @@
 
 #include "Expected.h"
 #include "HeapInUse.h"
+#include "PeerWindowTest.h"
 #include "SelectionAtoms.h"
 #include "SelectionPeers.h"
 #include "TransferClock.h"
@@ -40,56 +41,11 @@ std::size_t AvailableMemory() {
   return 0;
 }
 
-// A notice the program shows, as the user sees it.
-struct Notice {
-  std::string text;
-  Fl_Font font;
-  Fl_Fontsize size;
-};
-
-std::vector<Notice> notices;
-Fl_Window* mainWindow = nullptr;
-
-// Runs inside every wait: reads the text of a window the program shows
-// beside the main one and closes it, as a user who reads it would.
-void CloseMessages(void*) {
-  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-    if (w == mainWindow || !w->shown() || w->tooltip_window() || w->menu_window())
-      continue;
-    Notice notice{"", FL_HELVETICA, 0};
-    for (int i = 0; i < w->children(); ++i) {
-      const Fl_Widget* child = w->child(i);
-      if (child->label() && std::string(child->label()).size() > notice.text.size())
-        notice = Notice{child->label(), child->labelfont(), child->labelsize()};
-    }
-    notices.push_back(notice);
-    w->hide();
-    return;
-  }
-}
-
-class HostilePeersTest : public WindowTest {
+class HostilePeersTest : public PeerWindowTest {
 protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    mainWindow = app->mainWindow;
-    notices.clear();
-    Fl::add_check(CloseMessages);
-    FocusEditor();
-  }
-  void TearDown() override {
-    Fl::remove_check(CloseMessages);
-    WindowTest::TearDown();
-  }
-
-  void Paste() {
-    Click(InEditor);
-    Keys({"ctrl+End", "ctrl+v"});
-  }
   bool WaitFor(const std::function<bool()>& done, double seconds = 60) {
     return WaitUntil(done, seconds);
   }
-  std::size_t Length() { return static_cast<std::size_t>(app->codeBuffer->length()); }
   // The one message the program has shown since the last call, read in its
   // font; "" when there was none, or more than one.
   std::string OnlyNotice(double seconds = 20) {
@@ -100,7 +56,7 @@ protected:
       notices.clear();
       return "";
     }
-    const Notice notice = notices.front();
+    const ShownNotice notice = notices.front();
     notices.clear();
     EXPECT_EQ(notice.font, FL_FREE_FONT);
     EXPECT_EQ(notice.size, 11);

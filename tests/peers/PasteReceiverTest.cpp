@@ -6,6 +6,7 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "PeerWindowTest.h"
 #include "SelectionPeers.h"
 #include "TransferClock.h"
 #include "WindowTest.h"
@@ -27,50 +28,13 @@
 
 namespace {
 
-std::vector<std::string> notices;
-Fl_Window* mainWindow = nullptr;
-
-// Runs inside every wait: reads the text of a window the program shows
-// beside the main one and closes it, as a user who reads it would.
-void CloseMessages(void*) {
-  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
-    if (w == mainWindow || !w->shown() || w->tooltip_window() || w->menu_window())
-      continue;
-    std::string text;
-    for (int i = 0; i < w->children(); ++i)
-      if (const char* label = w->child(i)->label();
-          label && std::string(label).size() > text.size())
-        text = label;
-    notices.push_back(text);
-    w->hide();
-    return;
-  }
-}
-
 // How long a transfer that has stopped takes to be given up and said so:
 // the limit, the second in which it is looked for, and some slack.
 constexpr double StallNoticeSeconds =
     std::chrono::duration<double>(TransferStallLimit + std::chrono::seconds(4)).count();
 
-class PasteReceiverTest : public WindowTest {
+class PasteReceiverTest : public PeerWindowTest {
 protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    mainWindow = app->mainWindow;
-    notices.clear();
-    Fl::add_check(CloseMessages);
-    FocusEditor();
-  }
-  void TearDown() override {
-    Fl::remove_check(CloseMessages);
-    WindowTest::TearDown();
-  }
-
-  void Paste() {
-    Click(InEditor);
-    Keys({"ctrl+End", "ctrl+v"});
-  }
-  std::size_t Length() { return static_cast<std::size_t>(app->codeBuffer->length()); }
   // Waits until the editor holds `expected`'s length or a notice is up,
   // then for anything more that comes: true when it holds `expected`.
   bool Holds(const std::string& expected, double seconds = 60) {
@@ -83,7 +47,7 @@ protected:
   std::string OnlyNotice(double seconds) {
     WaitUntil([] { return !notices.empty(); }, seconds);
     Settle(300);
-    const std::string notice = notices.size() == 1 ? notices.front() : "";
+    const std::string notice = notices.size() == 1 ? notices.front().text : "";
     EXPECT_EQ(notices.size(), 1u);
     notices.clear();
     return notice;
@@ -221,7 +185,7 @@ TEST_F(PasteReceiverTest, PasteArrivesWholeHoweverItsOwnerWritesOrListsIt) {
     if (plan.incremental) {
       EXPECT_EQ(owner.NextLine(5), "done");
     }
-    EXPECT_TRUE(notices.empty()) << notices.front();
+    EXPECT_TRUE(notices.empty()) << notices.front().text;
     notices.clear();
   }
 }
@@ -292,7 +256,7 @@ TEST_F(PasteReceiverTest, EveryPressPastesTheSelectionItNamedOnce) {
     c.press();
     const std::string expected = text + (c.expected == "twice" ? text : c.expected);
     EXPECT_TRUE(Holds(expected, 30)) << Length() << " bytes of " << expected.size();
-    EXPECT_TRUE(notices.empty()) << notices.front();
+    EXPECT_TRUE(notices.empty()) << notices.front().text;
     notices.clear();
     owner.reset();
   }
