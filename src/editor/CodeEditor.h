@@ -67,9 +67,23 @@ private:
     }
   };
 
-  void LayOut(const Geometry& from, const Geometry& to);
-  void LayOutAsFltkDoes(const Geometry& to);
-  void LayOutNow();
+  // Shared by the parts below (CodeEditor.cpp).
+  struct Lines {
+    int start, end;
+  };
+  Lines LinesAround(int from, int to) const;
+  bool Indexed() const;
+  RowIndex::Row RowOf(int pos) const;
+
+  // Events, with the guards on the selection (CodeEditor.cpp).
+  std::size_t SelectedBytes() const;
+  bool MayRemoveSelectionFor(Key_Func f, int key);
+  bool KeyWouldRemoveSelection();
+  int Release();
+  void RunKey(int shortcut);
+
+  // Taking the buffer's changes, starting and ending the wrap
+  // (CodeEditorChanges.cpp).
   void TakeOverBufferCallbacks();
   static void BufferModified(int pos, int inserted, int deleted, int restyled,
                              const char* deletedText, void* editor);
@@ -77,12 +91,13 @@ private:
   void StartWrapping(int pos, int inserted, int deleted);
   void StopWrapping();
   int RowWidth() const;
-  bool Indexed() const;
-
   void ShowChange(int pos, int inserted, int deleted, const char* deletedText);
   void MoveCursorThroughChange(int pos, int deleted, int delta);
 
-  RowIndex::Row RowOf(int pos) const;
+  // Placing the view as FLTK would (CodeEditorView.cpp).
+  void LayOut(const Geometry& from, const Geometry& to);
+  void LayOutAsFltkDoes(const Geometry& to);
+  void LayOutNow();
   void Place(int top, bool asked, bool showCursor);
   int ScrollableTop(int top) const;
   void SetTop(int top);
@@ -90,12 +105,8 @@ private:
   void ShowCursorRow();
   void ScrollAcross(int offset);
 
-  std::size_t SelectedBytes() const;
-  bool MayRemoveSelectionFor(Key_Func f, int key);
-  bool KeyWouldRemoveSelection();
-  int Release();
+  // The key moves (CodeEditorMoves.cpp).
   void CopySelectionToPrimary();
-
   static int CtrlEnd(int key, Fl_Text_Editor* editor);
   static int CtrlShiftEnd(int key, Fl_Text_Editor* editor);
   static int HomeEndKey(int key, Fl_Text_Editor* editor);
@@ -106,7 +117,6 @@ private:
   static int ShiftMoveKey(int key, Fl_Text_Editor* editor);
   static int ShiftMove(int key, Fl_Text_Editor* editor);
   int MoveThroughRows(int key, Key_Func fltkMove);
-  void RunKey(int shortcut);
 
   // The geometry the rows were last laid out for.
   Geometry laidOut;

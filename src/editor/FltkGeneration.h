@@ -3,6 +3,8 @@
 #include <FL/Enumerations.H>
 
 // Where the two FLTK generations the editor is built with differ for it.
+// The FLTK internals the editor and the transfers rely on are listed in
+// FltkInternals.md.
 //
 // When a text display lays its rows out: FLTK 1.3 does it at once, in the
 // virtual resize() that buffer(), wrap_mode(), show_insert_position() and the
