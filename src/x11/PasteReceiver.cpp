@@ -1,6 +1,10 @@
 #include "PasteReceiver.h"
 
 #include "FltkSelectionState.h"
+#include "IncomingTransfer.h"
+#include "PasteRequests.h"
+#include "PendingDrop.h"
+#include "RetiredProperties.h"
 #include "SelectionAtoms.h"
 #include "SelectionText.h"
 #include "WindowProperty.h"
@@ -12,47 +16,34 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
-#include <list>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
-// A paste, from the moment its text is asked for until it is inserted, or a
-// drop from the moment its text is seen to need this program's own reading.
-struct Transfer {
-  bool active = false;
-  bool drop = false;
-  bool incremental = false; // the owner announced INCR and sends pieces
-  bool ended = false;       // the owner has sent the empty piece that ends them
-  bool answered = false;    // the owner's answer to the request for the text has come
-  bool announced = false;   // that answer was an INCR announcement
-  Window window = 0;        // this program's window the text is written to
-  Atom selection = None;
-  Atom target = None;
-  Atom property = None;
-  Time time = CurrentTime;
-  Atom type = None; // of the pieces received so far
-  Fl_Widget* receiver = nullptr;
-  std::size_t room = 0;
-  std::string text;
-  TransferClock::time_point lastStep;
+// The ids of the transfers' rules are Xlib's own.
+static_assert(std::is_same<Window, WindowId>::value && std::is_same<Atom, AtomId>::value &&
+                  std::is_same<Time, TimeStamp>::value,
+              "Xlib's ids are unsigned longs");
+
+// The time of the event or the look for stalls being handled: every rule
+// below is told it.
+TransferClock::time_point stepTime;
+
+IncomingTransfer current;
+PendingDrop drop;
+RetiredProperties retired;
+
+// The toolkit watches a widget pointer for being deleted.
+class ToolkitWatch final : public ReceiverWatch {
+public:
+  void Watch(Fl_Widget*& slot) override { Fl::watch_widget_pointer(slot); }
+  void Release(Fl_Widget*& slot) override { Fl::release_widget_pointer(slot); }
 };
 
-Transfer current;
-
-// The drop the toolkit has last been told of, whose text it asks for under
-// its own property.
-struct Drop {
-  bool pending = false;
-  Window source = 0;
-  Window target = 0;
-  Time time = CurrentTime;
-  TransferClock::time_point since;
-};
-
-Drop drop;
+ToolkitWatch toolkitWatch;
 
 // The toolkit asks an owner for its targets only when it names the widget
 // a paste goes to (Fl::paste in src/Fl_x.cxx sets fl_selection_requestor
@@ -60,69 +51,13 @@ Drop drop;
 // owner's answer. It is taken over here before the toolkit handles its next
 // event, so that each press of paste is one request however close the
 // presses come, and cleared after a drop the toolkit has read itself.
-struct Request {
-  Fl_Widget* receiver;
-  int slot;  // the selection the asking event names
-  Time time; // of the request, which the owner's answer repeats
-  TransferClock::time_point since;
-  // Asked while a paste arrived: its owner may not answer before the end.
-  bool duringTransfer;
-};
-
-// Lists of watched widget pointers, whose addresses must stay put.
-std::list<Request> asked;
+PasteRequests requests(toolkitWatch);
 bool toolkitReadDrop = false;
 
 // FLTK's text widgets paste PRIMARY on the middle button and CLIPBOARD on
 // a key or a menu's item (Fl_Text_Editor.cxx, Fl_Input.cxx): the event the
 // toolkit last handled tells which it asked for.
 bool askedByMiddleButton = false;
-
-// A paste asked for again once the one arriving has arrived or been given
-// up, as two presses of paste mean two copies.
-struct Again {
-  Fl_Widget* receiver;
-  int slot;
-};
-
-std::list<Again> again;
-
-template <typename Entry>
-void Erase(std::list<Entry>& entries, typename std::list<Entry>::iterator at) {
-  Fl::release_widget_pointer(at->receiver);
-  entries.erase(at);
-}
-
-template <typename Entry> void Clear(std::list<Entry>& entries) {
-  while (!entries.empty())
-    Erase(entries, entries.begin());
-}
-
-// A property that was given to an owner who may still write to it, kept
-// out of use until that owner is seen to stop. An incremental transfer that
-// was given up is drained: the owner waits for each piece to be deleted
-// before it writes the next, and serves nobody else until its last, so its
-// pieces are deleted unread until the empty one, for at most DrainLimit; an
-// owner that goes on longer, or that waits for its INCR announcement to be
-// deleted, is left waiting on a property nobody deletes again. A text asked
-// for in one piece is waited for until its owner's answer says it is done.
-struct Retired {
-  enum class Until { Drained, Answered, Never };
-  Window window;
-  Atom property;
-  Until until;
-  Time time; // of the request, which the late answer repeats
-  TransferClock::time_point since;
-};
-
-std::vector<Retired> retired;
-constexpr std::chrono::seconds DrainLimit{30};
-
-std::vector<Retired>::iterator FindRetired(Window window, Atom property) {
-  return std::find_if(retired.begin(), retired.end(), [&](const Retired& r) {
-    return r.window == window && r.property == property;
-  });
-}
 
 // More than this is not set aside on an owner's word alone.
 constexpr std::size_t ReserveLimit = 64u << 20;
@@ -145,12 +80,10 @@ Atom NextPasteProperty(Window window) {
     names.resize(PastePropertyCount);
     XInternAtoms(fl_display, spelled, PastePropertyCount, False, names.data());
   }
-  for (std::size_t step = 1; step <= names.size(); ++step) {
-    const std::size_t at = (last + step) % names.size();
-    if (FindRetired(window, names[at]) == retired.end()) {
-      last = at;
-      return names[at];
-    }
+  const std::size_t free = retired.FreeName(window, names, last);
+  if (free < names.size()) {
+    last = free;
+    return names[free];
   }
   const std::string spelled = "VORNFLTK_PASTE_" + std::to_string(names.size());
   names.push_back(XInternAtom(fl_display, spelled.c_str(), False));
@@ -181,7 +114,7 @@ void SendFinished(bool accepted) {
   finished.xclient.data.l[2] = accepted ? static_cast<long>(Names().xdndActionCopy) : None;
   XSendEvent(fl_display, drop.source, False, NoEventMask, &finished);
   XFlush(fl_display);
-  drop = Drop{};
+  drop = PendingDrop{};
   fl_selection_requestor = nullptr;
 }
 
@@ -196,74 +129,40 @@ void FinishDrop(bool accepted) {
     SendFinished(accepted);
 }
 
-// Ends the transfer and gives back what it gathered: assigning an empty
-// string would keep the capacity.
-void Forget() {
-  std::string().swap(current.text);
-  current = Transfer{};
-}
-
-// Keeps the property of a transfer given up out of use for as long as its
-// owner may still write to it.
-void Retire() {
-  if (!current.active || current.ended)
-    return;
-  const TransferClock::time_point now = TransferClock::now();
-  const Window window = current.window;
-  const Atom property = current.property;
-  if (current.incremental) {
-    retired.push_back({window, property, Retired::Until::Drained, current.time, now});
-    // A piece read only in part, or the announcement, still stands.
-    XDeleteProperty(fl_display, window, property);
-    XFlush(fl_display);
-  } else if (current.announced) {
-    retired.push_back({window, property, Retired::Until::Never, current.time, now});
-  } else if (!current.answered) {
-    retired.push_back({window, property, Retired::Until::Answered, current.time, now});
-  }
-}
-
 // A retired property its owner has written to again (as the server says).
-void RetiredWritten(std::vector<Retired>::iterator entry) {
-  if (entry->until != Retired::Until::Drained)
+void RetiredWritten(Window window, Atom property) {
+  if (!retired.Drains(window, property))
     return;
-  const WindowProperty piece(entry->window, entry->property, 0, 0);
+  const WindowProperty piece(window, property, 0, 0);
   // Not written yet: only a piece that exists says anything.
   if (piece.type == None)
     return;
-  const bool last = piece.after == 0;
-  if (!last && TransferClock::now() - entry->since > DrainLimit) {
-    entry->until = Retired::Until::Never;
+  if (retired.Written(window, property, piece.after == 0, stepTime) ==
+      RetiredProperties::Piece::Leave)
     return;
-  }
-  XDeleteProperty(fl_display, entry->window, entry->property);
+  XDeleteProperty(fl_display, window, property);
   XFlush(fl_display);
-  // The empty piece: the owner is done, and the name free.
-  if (last)
-    retired.erase(entry);
 }
 
 // The late answer to a request for a text in one piece given up; true when
 // it was one.
 bool RetiredAnswered(const XSelectionEvent& answer) {
-  const auto entry = std::find_if(retired.begin(), retired.end(), [&](const Retired& r) {
-    return r.until == Retired::Until::Answered && r.window == answer.requestor &&
-           r.time == answer.time && (answer.property == r.property || answer.property == None);
-  });
-  if (entry == retired.end())
+  const RetiredProperties::Entry* const entry =
+      retired.AwaitedAnswer(answer.requestor, answer.time, answer.property);
+  if (!entry)
     return false;
+  bool announcesPieces = false;
   if (answer.property != None) {
     const WindowProperty head(entry->window, entry->property, 0, 0);
     // An owner that goes on to send pieces waits for its announcement to
     // be deleted: it is left waiting.
-    if (head.type == Names().incr) {
-      entry->until = Retired::Until::Never;
-      return true;
+    announcesPieces = head.type == Names().incr;
+    if (!announcesPieces) {
+      XDeleteProperty(fl_display, entry->window, entry->property);
+      XFlush(fl_display);
     }
-    XDeleteProperty(fl_display, entry->window, entry->property);
-    XFlush(fl_display);
   }
-  retired.erase(entry);
+  retired.AnswerCame(entry, announcesPieces);
   return true;
 }
 
@@ -272,9 +171,8 @@ bool RetiredAnswered(const XSelectionEvent& answer) {
 void TakeToolkitRequest(int slot) {
   if (!fl_selection_requestor || drop.pending)
     return;
-  asked.push_back(Request{fl_selection_requestor, slot, fl_event_time, TransferClock::now(),
-                          current.active && !current.drop});
-  Fl::watch_widget_pointer(asked.back().receiver);
+  requests.Ask(fl_selection_requestor, slot, fl_event_time, current.active && !current.drop,
+               stepTime);
   fl_selection_requestor = nullptr;
 }
 
@@ -290,10 +188,10 @@ void NoticeToolkitRequest() {
 // One paste asked for again at a time, once nothing arrives and every
 // press since has had its answer.
 void PasteAgainIfAsked() {
-  while (!current.active && asked.empty() && !again.empty()) {
-    Fl_Widget* const receiver = again.front().receiver;
-    const int slot = again.front().slot;
-    Erase(again, again.begin());
+  while (!current.active && requests.AgainDue()) {
+    const PasteRequests::Again next = requests.TakeAgain();
+    Fl_Widget* const receiver = next.receiver;
+    const int slot = next.slot;
     if (!receiver)
       continue;
     // The toolkit asks the owner, or hands over a text of this program's
@@ -306,25 +204,25 @@ void PasteAgainIfAsked() {
 // A paste that is over, whatever its end: the presses its owner had no
 // answer for while it sent are asked again.
 void TransferEnded() {
-  for (auto at = asked.begin(); at != asked.end();) {
-    const auto next = std::next(at);
-    if (at->duringTransfer) {
-      again.push_back(Again{at->receiver, at->slot});
-      Fl::watch_widget_pointer(again.back().receiver);
-      Erase(asked, at);
-    }
-    at = next;
-  }
+  requests.TransferEnded();
   PasteAgainIfAsked();
 }
 
-void Abandon(TransferTrouble trouble, std::size_t bytes = 0) {
-  const TransferReport report{trouble, current.drop, bytes};
-  Retire();
-  FinishDrop(false);
-  Forget();
-  Tell(report);
+// Ends a transfer given up: the piece standing in a property to be drained
+// is deleted, which asks its owner for the next.
+void Ended(const IncomingTransfer::GivenUp& given) {
+  if (given.deleteProperty) {
+    XDeleteProperty(fl_display, given.window, given.property);
+    XFlush(fl_display);
+  }
+  if (given.report.drop)
+    SendFinished(false);
+  Tell(given.report);
   TransferEnded();
+}
+
+void Abandon(TransferTrouble trouble, std::size_t bytes = 0) {
+  Ended(current.GiveUp(trouble, bytes, retired, stepTime));
 }
 
 void TooLarge() {
@@ -337,43 +235,28 @@ void NotHandedOver() {
 
 // A new paste or drop ends one that has not finished.
 void DropUnfinished() {
-  if (current.active)
-    Abandon(TransferTrouble::Superseded);
+  if (const auto overtaken = current.Overtake(retired, stepTime))
+    Ended(*overtaken);
 }
 
 // Starts a paste or a drop whose text comes to `window`'s `property`.
 void Begin(bool isDrop, Fl_Widget* receiver, Window window, Atom selection, Atom target,
            Atom property, Time time) {
   DropUnfinished();
-  Forget();
   // An owner busy with this paste may drop the requests of the presses
   // still waiting: they are asked again once it is over.
   if (!isDrop)
-    for (Request& request : asked)
-      request.duringTransfer = true;
-  current.active = true;
-  current.drop = isDrop;
-  current.window = window;
-  current.selection = selection;
-  current.target = target;
-  current.property = property;
-  current.time = time;
-  current.receiver = receiver;
+    requests.TransferBegan();
+  current.Begin({isDrop, receiver, window, selection, target, property, time,
+                 hooks.roomIn ? hooks.roomIn(receiver) : 0},
+                stepTime);
   Fl::watch_widget_pointer(current.receiver);
-  current.room = hooks.roomIn ? hooks.roomIn(receiver) : 0;
-  current.lastStep = TransferClock::now();
 }
 
 void Deliver(Fl_Widget* receiver, std::string& text) {
   // The toolkit turns CR LF into LF on its own path; a paste must not read
   // differently because it took this one.
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-      continue;
-    text[kept++] = text[i];
-  }
-  text.resize(kept);
+  FoldCrLf(text);
   if (!receiver)
     return;
   Fl::e_text = text.data();
@@ -417,7 +300,7 @@ void Finish() {
   Deliver(current.receiver, text);
   if (wasDrop)
     FinishDrop(true);
-  Forget();
+  current.Forget();
   TransferEnded();
 }
 
@@ -477,7 +360,7 @@ void ReceivePiece() {
     Finish();
     return;
   }
-  current.lastStep = TransferClock::now();
+  current.Stepped(stepTime);
 }
 
 // The owner's answer to the request for the text itself.
@@ -511,7 +394,7 @@ void TakeAnswer(const XSelectionEvent& answer) {
       return;
     }
     current.incremental = true;
-    current.lastStep = TransferClock::now();
+    current.Stepped(stepTime);
     WatchProperties(current.window);
     // Deleting the announcement asks the owner for the first piece.
     XDeleteProperty(fl_display, current.window, current.property);
@@ -571,16 +454,10 @@ bool StartPaste(const XSelectionEvent& reply) {
   if (Fl::e_clipboard_type != Fl::clipboard_plain_text)
     return false;
   const int slot = SlotOf(reply.selection);
-  auto request = std::find_if(asked.begin(), asked.end(),
-                              [&](const Request& r) { return r.time == reply.time; });
-  if (request == asked.end())
-    request =
-        std::find_if(asked.begin(), asked.end(), [&](const Request& r) { return r.slot == slot; });
+  Fl_Widget* receiver = nullptr;
   // Late, after the paste was given up, or asked for by nobody.
-  if (request == asked.end())
+  if (!requests.Answered(reply.time, slot, receiver))
     return true;
-  Fl_Widget* const receiver = request->receiver;
-  Erase(asked, request);
   if (!receiver) {
     PasteAgainIfAsked();
     return true;
@@ -589,8 +466,7 @@ bool StartPaste(const XSelectionEvent& reply) {
   // serve no other request before its last: this one is asked for again
   // once the one arriving is over.
   if (current.active && !current.drop) {
-    again.push_back(Again{receiver, slot});
-    Fl::watch_widget_pointer(again.back().receiver);
+    requests.AskAgainLater(receiver, slot);
     return true;
   }
   if (reply.property == None) {
@@ -603,8 +479,7 @@ bool StartPaste(const XSelectionEvent& reply) {
   }
   // Another press of the same selection may find the list in the same
   // property, once its owner has answered it before this was read.
-  const bool listWanted =
-      std::any_of(asked.begin(), asked.end(), [&](const Request& r) { return r.slot == slot; });
+  const bool listWanted = requests.Asks(slot);
   const Atom chosen = OfferedTarget(reply.requestor, reply.property, !listWanted);
   Begin(false, receiver, reply.requestor, reply.selection, chosen,
         NextPasteProperty(reply.requestor), fl_event_time);
@@ -618,17 +493,11 @@ bool StartPaste(const XSelectionEvent& reply) {
   return true;
 }
 
-bool IsAnswer(const XSelectionEvent& event) {
-  return current.active && !current.drop && !current.incremental &&
-         event.requestor == current.window && event.selection == current.selection &&
-         event.target == current.target && event.time == current.time &&
-         (event.property == current.property || event.property == None);
-}
-
 bool OnPasteAnswer(const XSelectionEvent& event) {
   if (event.target == Names().targets)
     return StartPaste(event);
-  if (IsAnswer(event)) {
+  if (current.IsAnswer(event.requestor, event.selection, event.target, event.time,
+                       event.property)) {
     TakeAnswer(event);
     return true;
   }
@@ -673,33 +542,30 @@ bool OnDrop(const XClientMessageEvent& message) {
   if (message.message_type != Names().xdndDrop || !fl_find(message.window))
     return false;
   // A drop ends the paste arriving and those waiting for it.
-  Clear(again);
+  requests.ForgetAgain();
   DropUnfinished();
   // The toolkit names one property for every drop: the newest has it.
-  const auto stale = FindRetired(message.window, XA_SECONDARY);
-  if (stale != retired.end())
-    retired.erase(stale);
-  drop = Drop{true, static_cast<Window>(message.data.l[0]), message.window,
-              static_cast<Time>(message.data.l[2]), TransferClock::now()};
+  retired.Free(message.window, XA_SECONDARY);
+  drop = PendingDrop{true, static_cast<Window>(message.data.l[0]), message.window,
+                     static_cast<Time>(message.data.l[2]), stepTime};
   return false;
 }
 
 bool OnPropertyChange(const XPropertyEvent& change) {
   const bool ours =
       current.active && change.window == current.window && change.atom == current.property;
-  const auto entry = FindRetired(change.window, change.atom);
-  if (!ours && entry == retired.end())
+  if (!ours && !retired.Holds(change.window, change.atom))
     return false;
   // Another client can send any event it likes: only the server's say
   // what became of a property.
   if (change.send_event || change.state != PropertyNewValue)
     return true;
   if (!ours)
-    RetiredWritten(entry);
+    RetiredWritten(change.window, change.atom);
   else if (current.incremental)
     ReceivePiece();
   else
-    current.lastStep = TransferClock::now();
+    current.Stepped(stepTime);
   return true;
 }
 
@@ -710,11 +576,13 @@ void LendPasteHooks(const TransferHooks& lent) {
 }
 
 bool NoticePasteRequests() {
+  stepTime = TransferClock::now();
   NoticeToolkitRequest();
-  return !asked.empty() || drop.pending;
+  return requests.Waiting() || drop.pending;
 }
 
 bool ReceivePasteEvent(const XEvent& event) {
+  stepTime = TransferClock::now();
   // Whatever the toolkit asked for while it handled the event before.
   NoticeToolkitRequest();
   askedByMiddleButton =
@@ -740,38 +608,23 @@ bool ReceivePasteEvent(const XEvent& event) {
 }
 
 bool GiveUpStalledPaste(TransferClock::time_point now) {
-  const bool waitingForOnePiece = current.active && !current.drop && !current.incremental;
-  if (current.active &&
-      now - current.lastStep > (waitingForOnePiece ? OnePieceAnswerLimit : TransferStallLimit)) {
-    if (current.incremental)
-      Abandon(TransferTrouble::StoppedArriving, current.text.size());
-    else
-      NotHandedOver();
-  }
-  // An owner busy with one paste may answer the next press only after it.
-  bool gaveUp = false;
-  for (auto at = asked.begin(); at != asked.end();) {
-    const auto next = std::next(at);
-    if (current.active) {
-      at->since = now;
-    } else if (now - at->since > TransferStallLimit) {
-      Erase(asked, at);
-      Tell(TransferTrouble::NoAnswer, false);
-      gaveUp = true;
-    }
-    at = next;
-  }
-  if (gaveUp)
+  stepTime = now;
+  if (const auto stalled = current.StallAt(now))
+    Abandon(stalled->trouble, stalled->bytes);
+  const int unanswered = requests.GiveUpUnanswered(current.active, now);
+  for (int i = 0; i < unanswered; ++i)
+    Tell(TransferTrouble::NoAnswer, false);
+  if (unanswered > 0)
     PasteAgainIfAsked();
   // A drop whose source never sends the text the toolkit asked for; when
   // the toolkit did not ask, it has told the source itself.
-  if (drop.pending && !current.active && now - drop.since > TransferStallLimit) {
+  if (drop.StalledAt(current.active, now)) {
     const bool requested = fl_selection_requestor != nullptr;
     if (requested) {
       RefuseDrop(TransferTrouble::NoData);
     }
-    drop = Drop{};
+    drop = PendingDrop{};
     fl_selection_requestor = nullptr;
   }
-  return current.active || !asked.empty() || drop.pending;
+  return current.active || requests.Waiting() || drop.pending;
 }

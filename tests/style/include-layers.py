@@ -14,7 +14,10 @@ Every folder of src/ is a layer with a library of its own. The rules:
   only in platform files, which CMake's platform branch picks: files named
   *X11.cpp or *Windows.cpp, and everything in src/x11, which is built on X11
   alone. A header of src/x11 is an X11 header like any other: on Windows that
-  folder is not built.
+  folder is not built. The exception is a library of src/x11 that links
+  neither X11 nor the toolkit, as the rules of the transfers that the unit
+  tests drive without a display: its files are no platform's, and include
+  no platform header.
 - No include runs in a circle; a header and its source count as one.
 
 With --edges, prints the edges between libraries that the includes use."""
@@ -30,12 +33,14 @@ graph_file = sys.argv[2]
 
 # The targets of src/, as CMake has them.
 targets = {}
+raw_links = {}
 for line in open(graph_file, encoding="utf-8"):
     line = line.rstrip("\n")
     if not line:
         continue
     name, kind, folder, sources, links = line.split("\t")
     links = {re.sub(r"^\$<LINK_ONLY:(.*)>$", r"\1", item) for item in links.split(";") if item}
+    raw_links[name] = set(links)
     targets[name] = {
         "kind": kind,
         "folder": os.path.relpath(os.path.abspath(folder), src),
@@ -92,9 +97,16 @@ for path in files:
         if other != path:
             faults.append(f"{path}: {other} has the same name")
 
+# The libraries that link X11 or the toolkit, directly or through another.
+def links_platform(name):
+    return any(l.startswith("X11::") or l.startswith("fltk")
+               for t in reach[name] for l in raw_links[t])
+
 def platform_of(path):
     base = os.path.splitext(os.path.basename(path))[0]
-    if path.startswith("x11" + os.sep) or base.endswith("X11"):
+    in_x11 = path.startswith("x11" + os.sep) and (
+        path not in target_of or links_platform(target_of[path]))
+    if in_x11 or base.endswith("X11"):
         return "X11"
     if base.endswith("Windows"):
         return "Windows"
@@ -108,7 +120,7 @@ PLATFORM_HEADERS = [
     (re.compile(r"^\s*#\s*include\s+<windows\.h>", re.IGNORECASE), {"Windows"}),
     (re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b_?WIN32\b"), {"Windows"}),
 ]
-PLATFORM_FILES = {"X11": "*X11.cpp or src/x11", "Windows": "*Windows.cpp"}
+PLATFORM_FILES = {"X11": "*X11.cpp or a library of src/x11 that links X11", "Windows": "*Windows.cpp"}
 used = set()
 
 def fault(path, rule, text):
