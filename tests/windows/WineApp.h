@@ -39,18 +39,13 @@ public:
   explicit WineApp(const std::vector<std::string>& args = {}, const std::string& exe = VORNFLTK_EXE,
                    const std::string& title = "VORN_FLTK for web-safe");
 
-  // The editor's text, read by selecting it all and copying it.
-  std::string EditorText();
+  // The editor's text, read by selecting it all and copying it, once the
+  // editor has the keyboard again.
+  std::string EditorText() override;
   // Puts `code` into the editor by a paste from the X clipboard.
-  void PasteCode(const std::string& code);
-  // Picks drop-down item `item` with the mouse and the arrow keys.
-  void ChooseItem(int item);
-  void PressConvert();
+  void PasteCode(const std::string& code) override;
   // Under Wine the X events reach the Windows program's message queue before
   // the program handles them, so an X round trip says nothing of what it has
   // handled: a pause stands for it.
   void Sync() override;
-
-private:
-  int chosenItem_ = 0;
 };
