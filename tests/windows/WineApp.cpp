@@ -66,9 +66,3 @@ std::string WineApp::EditorText() {
   Click(InEditor);
   return AppProcess::EditorText();
 }
-
-void WineApp::PasteCode(const std::string& code) {
-  OfferOnXClipboard(code);
-  Click(InEditor);
-  Keys({"ctrl+a", "ctrl+v"});
-}

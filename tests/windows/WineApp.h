@@ -42,10 +42,13 @@ public:
   // The editor's text, read by selecting it all and copying it, once the
   // editor has the keyboard again.
   std::string EditorText() override;
-  // Puts `code` into the editor by a paste from the X clipboard.
-  void PasteCode(const std::string& code) override;
   // Under Wine the X events reach the Windows program's message queue before
   // the program handles them, so an X round trip says nothing of what it has
-  // handled: a pause stands for it.
+  // handled: a pause stands for it. Nor does a message to the window from a
+  // Windows program say more: a sent or posted one, and the clipboard's
+  // WM_RENDERFORMAT (FLTK's copy renders late, src/Fl_win32.cxx), is taken
+  // before the input queued ahead of it; a repaint comes after queued input,
+  // but Wine reads X's events into the queue only once the program waits with
+  // nothing queued, so a repaint can overtake input still unread.
   void Sync() override;
 };
