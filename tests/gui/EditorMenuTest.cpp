@@ -1,6 +1,8 @@
-// The editor's context menu: opened by real right-clicks and keys in the
-// program's own process, its items picked by their underlined letters, and
-// the clipboard read back by another program.
+// The editor's context menu in the program's own process. What its items do,
+// which are greyed, what a right press keeps and the keys that open it are
+// cases shared with Windows (SharedBehaviour.cpp). Here: a close asked for
+// while a menu is open, where X's own order of events tells when the window
+// has the request, and the items as the window in this process builds them.
 
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
@@ -23,35 +25,6 @@
 #include <vector>
 
 namespace {
-
-// A right press over the text, or below it, leaves the selection for the
-// menu to act on, where a left press would drop it.
-TEST(EditorMenu, TheRightPressKeepsTheSelection) {
-  App app;
-  app.Keys({"k", "e", "e", "p", "space", "a", "l", "l"});
-  for (const WindowPoint at : {OnFirstRow, InEditor}) {
-    OfferOnClipboard("before");
-    app.Keys({"ctrl+a"});
-    app.PickFromEditorMenu("c", at);
-    EXPECT_EQ(ReadClipboard(), "keep all");
-  }
-  EXPECT_EQ(app.Close(), 0);
-}
-
-// Greyed items cannot be picked: their letters do nothing.
-TEST(EditorMenu, GreyedItemsDoNothing) {
-  App app;
-  OfferOnClipboard("before");
-  app.Keys({"t", "e", "x", "t"});
-  for (const char* letter : {"t", "c", "d"}) {
-    SCOPED_TRACE(letter);
-    app.PickFromEditorMenu(letter);
-    app.Keys({"Escape"});
-    EXPECT_EQ(ReadClipboard(), "before");
-  }
-  EXPECT_EQ(app.EditorText(), "text");
-  EXPECT_EQ(app.Close(), 0);
-}
 
 // The window manager's close, asked for while a menu is open, ends the
 // program once the menu has gone, however it went.

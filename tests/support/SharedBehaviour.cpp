@@ -205,6 +205,35 @@ void TheMenuKeyAndShiftF10OpenTheEditorsMenu(const Platform& platform) {
   EXPECT_EQ(app->Close(), 0);
 }
 
+// A right press over the text, or below it, leaves the selection for the
+// menu to act on, where a left press would drop it.
+void TheRightPressKeepsTheSelection(const Platform& platform) {
+  const auto app = platform.start({});
+  app->Keys({"k", "e", "e", "p", "space", "a", "l", "l"});
+  for (const WindowPoint at : {OnFirstRow, InEditor}) {
+    OfferOnClipboard("before");
+    app->Keys({"ctrl+a"});
+    app->PickFromEditorMenu("c", at);
+    EXPECT_EQ(platform.readCopied("keep all"), "keep all");
+  }
+  EXPECT_EQ(app->Close(), 0);
+}
+
+// Greyed items cannot be picked: their letters do nothing.
+void GreyedItemsDoNothing(const Platform& platform) {
+  const auto app = platform.start({});
+  OfferOnClipboard("before");
+  app->Keys({"t", "e", "x", "t"});
+  for (const char* letter : {"t", "c", "d"}) {
+    SCOPED_TRACE(letter);
+    app->PickFromEditorMenu(letter);
+    app->Keys({"Escape"});
+    EXPECT_EQ(platform.readCopied("before"), "before");
+  }
+  EXPECT_EQ(app->EditorText(), "text");
+  EXPECT_EQ(app->Close(), 0);
+}
+
 // Every drop-down item, each with a code pasted from another program, picked
 // and converted with the mouse; Alt+C, the button's shortcut, then converts
 // the result again.
@@ -239,6 +268,8 @@ std::vector<SharedCase> SharedCases() {
        FirstCtrlVAfterStartLandsInTheEditorAndAltCConverts},
       {"EscapeLeavesTheWindowOpenWithItsText", EscapeLeavesTheWindowOpenWithItsText},
       {"TheMenuKeyAndShiftF10OpenTheEditorsMenu", TheMenuKeyAndShiftF10OpenTheEditorsMenu},
+      {"TheRightPressKeepsTheSelection", TheRightPressKeepsTheSelection},
+      {"GreyedItemsDoNothing", GreyedItemsDoNothing},
       {"ConvertThroughClicksPutsTheFragmentOnTheClipboard",
        ConvertThroughClicksPutsTheFragmentOnTheClipboard},
   };
