@@ -15,8 +15,8 @@
 // close, its arguments, the first paste, Escape, the editor's menu, Convert
 // through clicks): one table of cases, run by each platform's test program
 // against its own way of starting the program. Where a platform reaches the
-// same behaviour its own way, the difference is a field of Platform, and it
-// says why.
+// same behaviour its own way, the difference is a field of Platform, and
+// that platform's ThisPlatform() says why.
 struct Platform {
   // Starts the program with `args`; returns once it takes input.
   std::function<std::unique_ptr<AppProcess>(const std::vector<std::string>& args)> start;
