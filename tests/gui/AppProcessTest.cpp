@@ -4,6 +4,7 @@
 #include "MappedBytes.h"
 #include "Process.h"
 #include "SampleCode.h"
+#include "SharedBehaviour.h"
 #include "XInput.h"
 #include "Xvfb.h"
 
@@ -12,10 +13,30 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <vector>
+
+// X11 as the shared cases meet it: the program owns the clipboard as soon
+// as it has handled the keys that copy (App::Sync waits for that), X's
+// clipboard is the desktop's own, the window's class is the one the program
+// gives, and only a window manager turns a key into a close.
+const Platform& ThisPlatform() {
+  static const Platform x11 = {
+      [](const std::vector<std::string>& args) { return std::make_unique<App>(args); },
+      [](const std::string&) { return ReadClipboard(); },
+      {},
+      "\n",
+      "WM_CLASS(STRING) = \"VORNFLTK\", \"VORNFLTK\"\n",
+      {},
+  };
+  return x11;
+}
+
+INSTANTIATE_TEST_SUITE_P(AppProcess, SharedBehaviour, ::testing::ValuesIn(SharedCases()),
+                         SharedCaseName);
 
 namespace {
 
@@ -26,42 +47,6 @@ std::vector<std::string> ShiftClickCommand(const std::string& xid, WindowPoint a
   argv.insert(argv.end(), click.begin() + 1, click.end());
   argv.insert(argv.end(), {"keyup", "shift"});
   return argv;
-}
-
-TEST(AppProcess, CloseRequestEndsTheProgramWithStatusZero) {
-  App app;
-  EXPECT_EQ(app.Close(), 0);
-}
-
-// Escape is pressed by reflex: to close the drop-down or a tooltip, or for no
-// reason at all. None of these may end the program or touch the editor.
-TEST(AppProcess, EscapeLeavesTheWindowOpenWithItsText) {
-  struct Case {
-    const char* name;
-    std::function<void(App&)> before; // what is open when Escape is pressed
-  };
-  const Case cases[] = {
-      {"in the editor", [](App&) {}},
-      {"in the open drop-down", [](App& app) { app.Click(OnLanguage); }},
-      {"over the Convert button's tooltip",
-       [](App& app) {
-         RunOk(MoveCommand(app.xid, OnConvert));
-         ASSERT_TRUE(WaitUntil([] { return ShownPopupWindows() == 1; })) << "no tooltip";
-       }},
-  };
-  App app;
-  app.Keys({"k", "e", "p", "t", "space", "less", "x", "greater"});
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    c.before(app);
-    app.Keys({"Escape"});
-    EXPECT_EQ(waitpid(app.pid, nullptr, WNOHANG), 0) << "the program ended";
-    EXPECT_NE(app.Info().find("Map State: IsViewable"), std::string::npos);
-    app.Click(InEditor);
-    EXPECT_EQ(app.EditorText(), "kept <x>");
-    app.Keys({"ctrl+End"});
-  }
-  EXPECT_EQ(app.Close(), 0);
 }
 
 // What a Shift move or a Shift+click selects goes to the primary selection,
@@ -99,18 +84,6 @@ TEST(AppProcess, ShiftMovesAndShiftClicksPutTheSelectionInThePrimarySelection) {
   EXPECT_EQ(app.Close(), 0);
 }
 
-// No click first: the editor has the keyboard from the start.
-TEST(AppProcess, FirstCtrlVAfterStartLandsInTheEditorAndAltCConverts) {
-  OfferForOnePaste offer("first <paste>");
-  App app;
-  app.Keys({"ctrl+v"});
-  ASSERT_TRUE(offer.Taken());
-  app.Sync();
-  app.Keys({"alt+c"});
-  EXPECT_EQ(ReadClipboard(), "<pre><code class=\"cpp\">first &lt;paste&gt;\n</code></pre>\n");
-  EXPECT_EQ(app.Close(), 0);
-}
-
 // With no display to open its window on, the program says in one line what
 // it needs and which variables it looked at, and ends with an error.
 TEST(AppProcess, WithoutADisplayItSaysWhatItNeedsInOneLineAndFails) {
@@ -142,42 +115,6 @@ TEST(AppProcess, WithoutADisplayItSaysWhatItNeedsInOneLineAndFails) {
     for (const std::string& words : said)
       EXPECT_NE(run.output.find(words), std::string::npos) << words << " in: " << run.output;
   }
-}
-
-TEST(AppProcess, ToolkitCommandLineOptionsChangeNothing) {
-  App app({"-geometry", "640x480+50+60", "-iconic", "-bg", "red", "-title", "Other", "-name",
-           "other", "-scheme", "plastic", "-display", ":12345"});
-  const std::string info = app.Info();
-  EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
-  EXPECT_NE(info.find("Width: 300"), std::string::npos) << info;
-  EXPECT_NE(info.find("Height: 400"), std::string::npos) << info;
-  EXPECT_EQ(RunOk({"xprop", "-id", app.xid, "WM_NAME"}),
-            "WM_NAME(STRING) = \"VORN_FLTK for web-safe\"\n");
-  EXPECT_EQ(RunOk({"xprop", "-id", app.xid, "WM_CLASS"}),
-            "WM_CLASS(STRING) = \"VORNFLTK\", \"VORNFLTK\"\n");
-  EXPECT_EQ(app.Close(), 0);
-}
-
-TEST(AppProcess, PasteChooseLanguageConvertAndPasteElsewhere) {
-  const std::string code = "if [ \"$a\" \\< b ]; then cd /tmp; fi\n";
-  OfferForOnePaste offer(code);
-  App app;
-  app.Click(InEditor); // into the editor
-  app.Keys({"ctrl+v"});
-  ASSERT_TRUE(offer.Taken());
-  app.Sync();
-  app.Click(OnLanguage); // opens the drop-down
-  // Down from the first item to "BASH, SH".
-  std::vector<std::string> keys(ExpectedLanguageIndex("bash"), "Down");
-  keys.push_back("Return");
-  app.Keys(keys);
-  app.Click(OnConvert); // Convert
-  const std::string first = ExpectedFragment(code, "bash");
-  EXPECT_EQ(ReadClipboard(), first);
-  // Alt+C is the button's shortcut: a second press converts the result again.
-  app.Keys({"alt+c"});
-  EXPECT_EQ(ReadClipboard().rfind(ExpectedFragment(first, "bash").substr(0, 40), 0), 0u);
-  EXPECT_EQ(app.Close(), 0);
 }
 
 TEST(LargeInputProcess, ClosingTheWindowWithALargeTextEndsWithStatusZero) {

@@ -1,6 +1,8 @@
-// The editor's context menu: opened by real right-clicks and keys in the
-// program's own process, its items picked by their underlined letters, and
-// the clipboard read back by another program.
+// The editor's context menu in the program's own process. What its items do,
+// which are greyed, what a right press keeps and the keys that open it are
+// cases shared with Windows (SharedBehaviour.cpp). Here: a close asked for
+// while a menu is open, where X's own order of events tells when the window
+// has the request, and the items as the window in this process builds them.
 
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
@@ -23,120 +25,6 @@
 #include <vector>
 
 namespace {
-
-// Opens the menu with a real right-click and picks an item by its letter.
-void Pick(App& app, const std::string& letter, WindowPoint at = InEditor) {
-  app.Click(at, 3);
-  app.Keys({letter});
-}
-
-TEST(EditorMenu, EachItemDoesWhatItsKeyDoes) {
-  struct Case {
-    const char* name;
-    std::function<void(App&)> steps;
-    std::string clipboard; // what another program reads afterwards
-    std::string text;      // what the editor holds then
-  };
-  const Case cases[] = {
-      {"Select All, then Copy",
-       [](App& app) {
-         app.Keys({"o", "n", "e", "space", "less", "t", "w", "o", "greater"});
-         Pick(app, "a");
-         Pick(app, "c");
-       },
-       "one <two>", "one <two>"},
-      {"Cut",
-       [](App& app) {
-         app.Keys({"c", "u", "t", "shift+Left"});
-         Pick(app, "t");
-       },
-       "t", "cu"},
-      {"Paste at the cursor",
-       [](App& app) {
-         OfferOnClipboard("pasted <p>");
-         app.Keys({"a", "b", "Left"});
-         Pick(app, "p");
-       },
-       "pasted <p>", "apasted <p>b"},
-      {"Delete of the selection",
-       [](App& app) {
-         OfferOnClipboard("kept");
-         app.Keys({"a", "b", "c", "shift+Left", "shift+Left"});
-         Pick(app, "d");
-       },
-       "kept", "a"},
-      {"Undo of a Convert",
-       [](App& app) {
-         app.Keys({"a", "less", "b", "alt+c"});
-         Pick(app, "u");
-       },
-       ExpectedFragment("a<b"), "a<b"},
-      {"Undo of a Delete",
-       [](App& app) {
-         OfferOnClipboard("kept");
-         app.Keys({"a", "b", "c", "shift+Left", "Delete"});
-         Pick(app, "u");
-       },
-       "kept", "abc"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    App app;
-    c.steps(app);
-    EXPECT_EQ(ReadClipboard(), c.clipboard);
-    EXPECT_EQ(app.EditorText(), c.text);
-    EXPECT_EQ(app.Close(), 0);
-  }
-}
-
-// A right press over the text, or below it, leaves the selection for the
-// menu to act on, where a left press would drop it.
-TEST(EditorMenu, TheRightPressKeepsTheSelection) {
-  App app;
-  app.Keys({"k", "e", "e", "p", "space", "a", "l", "l"});
-  for (const WindowPoint at : {OnFirstRow, InEditor}) {
-    OfferOnClipboard("before");
-    app.Keys({"ctrl+a"});
-    Pick(app, "c", at);
-    EXPECT_EQ(ReadClipboard(), "keep all");
-  }
-  EXPECT_EQ(app.Close(), 0);
-}
-
-TEST(EditorMenu, TheMenuKeyAndShiftF10OpenIt) {
-  App app;
-  app.Keys({"k", "b"});
-  for (const char* key : {"Menu", "shift+F10"}) {
-    SCOPED_TRACE(key);
-    OfferOnClipboard("before");
-    app.Keys({"ctrl+End", key});
-    app.Keys({"a"});
-    app.Keys({key});
-    app.Keys({"c"});
-    EXPECT_EQ(ReadClipboard(), "kb");
-  }
-  // Escape closes the menu and nothing else.
-  app.Keys({"Menu"});
-  app.Keys({"Escape"});
-  app.Keys({"ctrl+End", "z"});
-  EXPECT_EQ(app.EditorText(), "kbz");
-  EXPECT_EQ(app.Close(), 0);
-}
-
-// Greyed items cannot be picked: their letters do nothing.
-TEST(EditorMenu, GreyedItemsDoNothing) {
-  App app;
-  OfferOnClipboard("before");
-  app.Keys({"t", "e", "x", "t"});
-  for (const char* letter : {"t", "c", "d"}) {
-    SCOPED_TRACE(letter);
-    Pick(app, letter);
-    app.Keys({"Escape"});
-    EXPECT_EQ(ReadClipboard(), "before");
-  }
-  EXPECT_EQ(app.EditorText(), "text");
-  EXPECT_EQ(app.Close(), 0);
-}
 
 // The window manager's close, asked for while a menu is open, ends the
 // program once the menu has gone, however it went.

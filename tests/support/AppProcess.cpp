@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 AppProcess::AppProcess(const std::vector<std::string>& argv, const std::vector<std::string>& search,
                        double exitTimeoutSeconds)
     : exitTimeoutSeconds_(exitTimeoutSeconds) {
@@ -45,6 +47,32 @@ std::string AppProcess::EditorText() {
   std::string text;
   WaitUntil([&] { return (text = ReadClipboard()) != before; }, 120);
   return text;
+}
+
+void AppProcess::PasteCode(const std::string& code) {
+  OfferForOnePaste offer(code);
+  Click(InEditor);
+  Keys({"ctrl+a", "ctrl+v"});
+  EXPECT_TRUE(offer.Taken()) << "the paste did not take the code";
+  Sync();
+}
+
+void AppProcess::ChooseItem(int item) {
+  Click(OnLanguage); // opens the drop-down at the item chosen last
+  std::vector<std::string> keys(static_cast<std::size_t>(std::abs(item - chosenItem_)),
+                                item > chosenItem_ ? "Down" : "Up");
+  keys.push_back("Return");
+  Keys(keys);
+  chosenItem_ = item;
+}
+
+void AppProcess::PressConvert() {
+  Click(OnConvert);
+}
+
+void AppProcess::PickFromEditorMenu(const std::string& letter, WindowPoint at) {
+  Click(at, 3);
+  Keys({letter});
 }
 
 std::string AppProcess::Info() {

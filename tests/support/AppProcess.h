@@ -30,7 +30,16 @@ public:
   virtual void Sync();
   // The editor's whole text, as another program gets it from the clipboard
   // after Ctrl+A and Ctrl+C in the window.
-  std::string EditorText();
+  virtual std::string EditorText();
+  // Puts `code` in place of the editor's text by a paste from the clipboard,
+  // as another program offers it there.
+  virtual void PasteCode(const std::string& code);
+  // Picks drop-down item `item` with the mouse and the arrow keys.
+  void ChooseItem(int item);
+  void PressConvert();
+  // Opens the editor's menu with a real right-click and picks an item by
+  // its underlined letter.
+  void PickFromEditorMenu(const std::string& letter, WindowPoint at = InEditor);
   // What xwininfo says of the window.
   std::string Info();
   // Sends the window manager's close request and returns the exit status.
@@ -44,4 +53,5 @@ public:
 
 private:
   double exitTimeoutSeconds_;
+  int chosenItem_ = 0;
 };

@@ -66,22 +66,3 @@ std::string WineApp::EditorText() {
   Click(InEditor);
   return AppProcess::EditorText();
 }
-
-void WineApp::PasteCode(const std::string& code) {
-  OfferOnXClipboard(code);
-  Click(InEditor);
-  Keys({"ctrl+a", "ctrl+v"});
-}
-
-void WineApp::ChooseItem(int item) {
-  Click(OnLanguage); // opens the drop-down at the item chosen last
-  std::vector<std::string> keys(static_cast<std::size_t>(std::abs(item - chosenItem_)),
-                                item > chosenItem_ ? "Down" : "Up");
-  keys.push_back("Return");
-  Keys(keys);
-  chosenItem_ = item;
-}
-
-void WineApp::PressConvert() {
-  Click(OnConvert);
-}

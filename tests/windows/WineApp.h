@@ -39,18 +39,16 @@ public:
   explicit WineApp(const std::vector<std::string>& args = {}, const std::string& exe = VORNFLTK_EXE,
                    const std::string& title = "VORN_FLTK for web-safe");
 
-  // The editor's text, read by selecting it all and copying it.
-  std::string EditorText();
-  // Puts `code` into the editor by a paste from the X clipboard.
-  void PasteCode(const std::string& code);
-  // Picks drop-down item `item` with the mouse and the arrow keys.
-  void ChooseItem(int item);
-  void PressConvert();
+  // The editor's text, read by selecting it all and copying it, once the
+  // editor has the keyboard again.
+  std::string EditorText() override;
   // Under Wine the X events reach the Windows program's message queue before
   // the program handles them, so an X round trip says nothing of what it has
-  // handled: a pause stands for it.
+  // handled: a pause stands for it. Nor does a message to the window from a
+  // Windows program say more: a sent or posted one, and the clipboard's
+  // WM_RENDERFORMAT (FLTK's copy renders late, src/Fl_win32.cxx), is taken
+  // before the input queued ahead of it; a repaint comes after queued input,
+  // but Wine reads X's events into the queue only once the program waits with
+  // nothing queued, so a repaint can overtake input still unread.
   void Sync() override;
-
-private:
-  int chosenItem_ = 0;
 };

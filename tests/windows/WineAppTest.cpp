@@ -2,6 +2,7 @@
 #include "Expected.h"
 #include "Pixels.h"
 #include "Process.h"
+#include "SharedBehaviour.h"
 #include "Xvfb.h"
 
 #include <FL/Fl_PNG_Image.H>
@@ -10,6 +11,7 @@
 #include <X11/Xlib.h>
 
 #include <map>
+#include <memory>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -17,15 +19,46 @@
 namespace {
 
 // A Windows program reads line breaks as CR LF.
+const char* const CrLf = "\r\n";
 std::string WithCrLf(const std::string& text) {
   std::string out;
   for (char c : text) {
     if (c == '\n')
-      out += '\r';
-    out += c;
+      out += CrLf;
+    else
+      out += c;
   }
   return out;
 }
+
+} // namespace
+
+// Wine as the shared cases meet it. Its clipboard bridge takes X's clipboard
+// for a Windows program's copy in a thread of its own, after the copy: a
+// read waits until it gives what the copy put there. Windows has a clipboard
+// of its own, where its programs read CR LF. Wine names the window's class
+// after the executable. Windows itself turns Alt+F4 into a close
+// (DefWindowProc's WM_SYSKEYDOWN), with no window manager.
+const Platform& ThisPlatform() {
+  static const Platform wine = {
+      [](const std::vector<std::string>& args) { return std::make_unique<WineApp>(args); },
+      [](const std::string& expected) {
+        std::string read;
+        WaitUntil([&] { return (read = ReadXClipboard()) == expected; });
+        return read;
+      },
+      ReadWindowsClipboard,
+      CrLf,
+      "",
+      {"alt+F4"},
+  };
+  return wine;
+}
+
+INSTANTIATE_TEST_SUITE_P(WineApp, SharedBehaviour, ::testing::ValuesIn(SharedCases()),
+                         SharedCaseName);
+
+namespace {
 
 std::multimap<std::string, std::string> ProbeWindow(const std::vector<std::string>& args = {}) {
   const WineRun run = RunWindows(WINDOW_PROBE_EXE, args);
@@ -64,26 +97,13 @@ TEST(WineApp, WindowHasItsTitleSizeMinimumIconAndWidgets) {
                                              "BASH, SH", "HTML"}));
 }
 
-TEST(WineApp, CommandLineArgumentsChangeNothing) {
+// As X sees the window, with the same arguments and more: a shared case.
+TEST(WineApp, CommandLineArgumentsChangeNothingThatWindowsSees) {
   const std::vector<std::string> args = {"-geometry", "640x480+50+60", "-iconic", "-bg",      "red",
                                          "-title",    "Other",         "/S",      "C:\\x.txt"};
   const auto values = ProbeWindow(args);
   EXPECT_EQ(One(values, "title"), "VORN_FLTK for web-safe");
   EXPECT_EQ(One(values, "client"), "300x400");
-
-  WineApp app(args);
-  const std::string info = RunOk({"xwininfo", "-id", app.xid});
-  EXPECT_NE(info.find("Map State: IsViewable"), std::string::npos) << info;
-  EXPECT_NE(info.find("Width: 300"), std::string::npos) << info;
-  EXPECT_NE(info.find("Height: 400"), std::string::npos) << info;
-  EXPECT_EQ(app.Close(), 0);
-}
-
-TEST(WineApp, CloseRequestEndsTheProgramWithStatusZero) {
-  WineApp app;
-  EXPECT_EQ(RunOk({"xprop", "-id", app.xid, "WM_NAME"}),
-            "WM_NAME(STRING) = \"VORN_FLTK for web-safe\"\n");
-  EXPECT_EQ(app.Close(), 0);
 }
 
 TEST(WineApp, WindowShowsTheProgramsOwnIcon) {
@@ -120,42 +140,6 @@ TEST(WineApp, WindowShowsTheProgramsOwnIcon) {
   EXPECT_EQ(app.Close(), 0);
 }
 
-// The inputs of the X11 window tests that a person can reach with the drop-down.
-TEST(WineApp, ConvertPutsTheFragmentOnBothSidesOfTheClipboard) {
-  WineApp app;
-  for (const ConvertCase& c : ConvertCases) {
-    if (c.item < 0)
-      continue;
-    const std::string code(c.code);
-    SCOPED_TRACE(code);
-    const std::string expected = ExpectedFragment(code, std::string(ExpectedClassName(c.item)));
-    app.PasteCode(code);
-    app.ChooseItem(c.item);
-    app.PressConvert();
-    std::string fromX;
-    EXPECT_TRUE(WaitUntil([&] { return (fromX = ReadXClipboard()) == expected; })) << fromX;
-    EXPECT_EQ(ReadWindowsClipboard(), WithCrLf(expected));
-  }
-  EXPECT_EQ(app.Close(), 0);
-}
-
-// A person's habits at the keyboard: a paste straight after start lands in
-// the editor, Escape pressed out of habit closes nothing, and Alt+F4 ends the
-// program.
-TEST(WineApp, FirstCtrlVLandsEscapeClosesNothingAndAltF4Ends) {
-  const std::string code = "first <paste>\n";
-  const std::string expected = ExpectedFragment(code, std::string(ExpectedClassName(0)));
-  OfferOnXClipboard(code);
-  WineApp app;
-  app.Keys({"ctrl+v", "alt+c"});
-  std::string fromX;
-  EXPECT_TRUE(WaitUntil([&] { return (fromX = ReadXClipboard()) == expected; })) << fromX;
-  app.Keys({"Escape"});
-  EXPECT_EQ(app.EditorText(), expected);
-  app.Keys({"alt+F4"});
-  EXPECT_EQ(app.WaitForExitStatus(), 0);
-}
-
 TEST(WineApp, ConvertOfAnEmptyEditorLeavesTheClipboardAlone) {
   WineApp app;
   OfferOnXClipboard("owned by another program");
@@ -174,38 +158,6 @@ TEST(WineApp, CtrlZBringsTheCodeBack) {
   EXPECT_TRUE(WaitUntil([&] { return ReadXClipboard() == ExpectedFragment(code, "cpp"); }));
   app.Keys({"ctrl+z"});
   EXPECT_EQ(app.EditorText(), code);
-  EXPECT_EQ(app.Close(), 0);
-}
-
-// The editor's menu on the right button, the Menu key and Shift+F10, its
-// items picked by their underlined letters: each does what its key does.
-TEST(WineApp, EditorMenuDoesWhatTheKeysDo) {
-  WineApp app;
-  auto pick = [&](const std::string& letter) {
-    app.Click(InEditor, 3);
-    app.Keys({letter});
-  };
-  std::string fromX;
-  app.Keys({"a", "less", "b"});
-  pick("a");
-  pick("c");
-  EXPECT_TRUE(WaitUntil([&] { return (fromX = ReadXClipboard()) == "a<b"; })) << fromX;
-  OfferOnXClipboard("pasted <p>");
-  app.Keys({"ctrl+a"});
-  pick("p");
-  EXPECT_EQ(app.EditorText(), "pasted <p>");
-  app.PressConvert();
-  EXPECT_TRUE(WaitUntil([&] { return ReadXClipboard() == ExpectedFragment("pasted <p>"); }));
-  pick("u");
-  EXPECT_EQ(app.EditorText(), "pasted <p>");
-  for (const char* key : {"Menu", "shift+F10"}) {
-    SCOPED_TRACE(key);
-    OfferOnXClipboard("before");
-    app.Keys({"ctrl+End", "shift+Left"});
-    app.Keys({key});
-    app.Keys({"c"});
-    EXPECT_TRUE(WaitUntil([&] { return (fromX = ReadXClipboard()) == ">"; })) << fromX;
-  }
   EXPECT_EQ(app.Close(), 0);
 }
 
