@@ -6,6 +6,7 @@
 set -euo pipefail
 deb=$(realpath "$1")
 expected_values=$(realpath "$2")
+x_test_tool=$(realpath "$3")
 id=org.vornfltk.websafe
 fail() { echo "FAIL: $*"; exit 1; }
 . "$(dirname "$0")/../../scripts/private-xvfb.sh"
@@ -83,24 +84,30 @@ wm_class=$(xprop -id "$win" WM_CLASS)
 timeout 10 xdotool windowfocus --sync "$win"
 
 code='if (a < b && c > d) // x'
-printf '%s\n' "$code" | timeout 10 xclip -i -selection clipboard
+# Offered for one paste: the offer says when it can be pasted, and ends once
+# the paste has taken all of it.
+exec 3< <(printf '%s\n' "$code" | "$x_test_tool" offer-once)
+read -r -t 60 offered <&3 && [ "$offered" = offered ] || fail "the code could not be offered"
+# Each action is handled once the program has answered a round trip.
+handled() { timeout 20 "$x_test_tool" handled "$win" || fail "the program does not answer"; }
 xdotool mousemove --window "$win" $editor click 1
-sleep 0.3
+handled
 xdotool key ctrl+v
-sleep 0.3
+timeout 60 cat <&3 >/dev/null || fail "the paste did not take the code"
+exec 3<&-
+handled
 xdotool mousemove --window "$win" $convert click 1
-sleep 0.5
+handled
 expected=$(printf '%s\n' "$code" | "$expected_values" --fragment cpp)
 got=$(timeout 10 xclip -o -selection clipboard) || fail "nothing on the clipboard"
 [ "$got" = "$expected" ] || fail "clipboard holds: $got"
 
 # Escape leaves the window open; the window manager's close ends the program.
 xdotool key Escape
-sleep 0.3
+handled
 kill -0 "$app" 2>/dev/null || fail "the program ended on Escape"
-"$(dirname "$0")/../../scripts/close-window.py" "$win" || fail "no close request sent"
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-! kill -0 "$app" 2>/dev/null || fail "the program did not end on the close request"
+"$x_test_tool" close "$win" || fail "no close request sent"
+# CTest's time limit guards the wait.
 wait "$app" || fail "the program ended with status $?"
 app=""
 echo "installed, ran and converted; removing again"
