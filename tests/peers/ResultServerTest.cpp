@@ -80,19 +80,32 @@ std::string TextAnswer(const std::string& type, const std::string& bytes, bool w
          (whole ? " whole" : " pieces");
 }
 
-// In the requestor: one property as the owner wrote it, read and deleted,
-// and taken to its end where it announces an incremental transfer.
-std::string Take(Display* d, Window w, Atom property) {
+// In the requestor: a property of its window as the owner wrote it, whole,
+// and deleted with `remove`. Items of format 32 are longs, as Xlib gives them.
+struct PropertyRead {
   Atom type = None;
   int format = 0;
-  unsigned long count = 0, after = 0;
+  unsigned long count = 0;
+  std::string bytes;
+};
+PropertyRead ReadProperty(Display* d, Window w, Atom property, bool remove) {
+  PropertyRead read;
+  unsigned long after = 0;
   unsigned char* data = nullptr;
-  XGetWindowProperty(d, w, property, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format, &count,
-                     &after, &data);
-  const std::size_t unit = format == 32 ? sizeof(long) : static_cast<std::size_t>(format / 8);
-  std::string bytes(reinterpret_cast<const char*>(data), data ? count * unit : 0);
+  XGetWindowProperty(d, w, property, 0, LONG_MAX / 4, remove ? True : False, AnyPropertyType,
+                     &read.type, &read.format, &read.count, &after, &data);
+  const std::size_t unit =
+      read.format == 32 ? sizeof(long) : static_cast<std::size_t>(read.format / 8);
+  read.bytes.assign(reinterpret_cast<const char*>(data), data ? read.count * unit : 0);
   if (data)
     XFree(data);
+  return read;
+}
+
+// One property as the owner wrote it, read and deleted, and taken to its end
+// where it announces an incremental transfer.
+std::string Take(Display* d, Window w, Atom property) {
+  const auto [type, format, count, bytes] = ReadProperty(d, w, property, true);
   if (type == None)
     return "missing";
   if (format == 32 && type == XA_ATOM) {
@@ -116,18 +129,12 @@ std::string Take(Display* d, Window w, Atom property) {
         return "stalled after " + std::to_string(text.size());
     } while (event.type != PropertyNotify || event.xproperty.window != w ||
              event.xproperty.atom != property || event.xproperty.state != PropertyNewValue);
-    data = nullptr;
-    XGetWindowProperty(d, w, property, 0, LONG_MAX / 4, True, AnyPropertyType, &type, &format,
-                       &count, &after, &data);
+    const PropertyRead piece = ReadProperty(d, w, property, true);
     XFlush(d);
-    const std::size_t n = data ? count : 0;
-    if (n)
-      text.append(reinterpret_cast<const char*>(data), n);
-    if (data)
-      XFree(data);
-    if (n == 0)
+    if (piece.bytes.empty())
       return TextAnswer(NameOf(d, pieceType), text, false);
-    pieceType = type;
+    text += piece.bytes;
+    pieceType = piece.type;
   }
 }
 
@@ -192,16 +199,9 @@ AskMultiple(Display* d, Window w, const std::vector<std::pair<std::string, std::
   } while (event.type != SelectionNotify || event.xselection.requestor != w);
   if (event.xselection.property == None)
     return {"refused"};
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, after = 0;
-  unsigned char* data = nullptr;
-  XGetWindowProperty(d, w, list, 0, LONG_MAX / 4, False, AnyPropertyType, &type, &format, &count,
-                     &after, &data);
-  std::vector<long> answered(data ? reinterpret_cast<long*>(data) : nullptr,
-                             data ? reinterpret_cast<long*>(data) + count : nullptr);
-  if (data)
-    XFree(data);
+  const PropertyRead read = ReadProperty(d, w, list, false);
+  const long* items = reinterpret_cast<const long*>(read.bytes.data());
+  const std::vector<long> answered(items, items + (read.format == 32 ? read.count : 0));
   if (answered.size() != pairs.size())
     return {"list of " + std::to_string(answered.size())};
   std::vector<std::string> lines;
@@ -215,12 +215,7 @@ AskMultiple(Display* d, Window w, const std::vector<std::pair<std::string, std::
       for (std::size_t j = 0; j + 1 < answered.size(); j += 2)
         servedElsewhere = servedElsewhere || static_cast<Atom>(answered[j + 1]) == asked;
       if (!servedElsewhere) {
-        unsigned char* stale = nullptr;
-        XGetWindowProperty(d, w, asked, 0, 1, False, AnyPropertyType, &type, &format, &count,
-                           &after, &stale);
-        if (stale)
-          XFree(stale);
-        stray += type != None;
+        stray += ReadProperty(d, w, asked, false).type != None;
       }
       continue;
     }
