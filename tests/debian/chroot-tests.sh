@@ -75,6 +75,7 @@ remove_root() {
 }
 
 # The Debian archive of the host's apt (label Debian, not its security one).
+# shellcheck disable=SC2016 # apt's own placeholders
 archive=$(apt-get indextargets --format '$(LABEL) $(TARGET_OF) $(SITE)' 2>/dev/null |
   awk '$1 == "Debian" && $2 == "deb" { print $3; exit }')
 [ -n "$archive" ] || {
@@ -89,7 +90,11 @@ if [ ! -e "$marker" ]; then
   }
   command -v debootstrap >/dev/null || sh "$top/scripts/install-deps.sh" chroot
   echo "Making Debian $release in $root from $archive"
-  debootstrap --variant=minbase --include=make "$release" "$root" "$archive"
+  # A release newer than the host's debootstrap (forky on Debian 12's) is
+  # made as unstable is.
+  script=/usr/share/debootstrap/scripts/$release
+  [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
+  debootstrap --variant=minbase --include=make "$release" "$root" "$archive" "$script"
   # An archive frozen at one day has a Release file whose Valid-Until has
   # passed by now; the chroot's apt takes what the host's apt takes.
   if apt-config dump | grep -q '^Acquire::Check-Valid-Until "false";'; then
@@ -156,7 +161,8 @@ in_chroot() { # in_chroot USER COMMAND
     LANG=C.UTF-8 bash -c "umask 022 && cd $src/vornfltk && $2"
 }
 
-echo "Debian $release ($(in_chroot root '. /etc/os-release && echo $VERSION_ID' || true)), FLTK $fltk, commit $commit"
+# shellcheck disable=SC2016 # expanded inside the chroot
+echo "Debian $release ($(in_chroot root '. /etc/os-release && echo "$PRETTY_NAME"')), FLTK $fltk, commit $commit"
 in_chroot root "make test-deps FLTK=$fltk"
 in_chroot "$user" "cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON"
 in_chroot "$user" "cmake --build build -j $jobs --target vornfltk window_tests"
