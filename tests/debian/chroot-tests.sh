@@ -95,11 +95,6 @@ if [ ! -e "$marker" ]; then
   script=/usr/share/debootstrap/scripts/$release
   [ -e "$script" ] || script=/usr/share/debootstrap/scripts/sid
   debootstrap --variant=minbase --include=make "$release" "$root" "$archive" "$script"
-  # An archive frozen at one day has a Release file whose Valid-Until has
-  # passed by now; the chroot's apt takes what the host's apt takes.
-  if apt-config dump | grep -q '^Acquire::Check-Valid-Until "false";'; then
-    echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99check-valid-until"
-  fi
   chroot "$root" useradd --create-home --shell /bin/bash "$user"
   touch "$marker"
 fi
@@ -136,6 +131,16 @@ mount_in /dev/pts -t devpts -o newinstance,ptmxmode=0666,mode=620 devpts
 ln -s pts/ptmx "$root/dev/ptmx"
 mount_in /dev/shm -t tmpfs -o mode=1777,nosuid,nodev shm
 mount_in /tmp -t tmpfs -o mode=1777,nosuid,nodev chroot-tmp
+
+# An archive frozen at one day has a Release file whose Valid-Until has
+# passed by now; the chroot's apt takes what the host's apt takes.
+valid=""
+eval "$(apt-config shell valid Acquire::Check-Valid-Until)"
+if [ "$valid" = false ]; then
+  echo 'Acquire::Check-Valid-Until "false";' >"$root/etc/apt/apt.conf.d/99check-valid-until"
+else
+  rm -f "$root/etc/apt/apt.conf.d/99check-valid-until"
+fi
 
 # TLS for apt and npm: the host's trusted certificates, and its resolver.
 mkdir -p "$root/etc/ssl" "$root/usr/share"
