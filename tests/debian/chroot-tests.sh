@@ -42,7 +42,7 @@ home=/home/$user
 src=$home/src
 
 # One run at a time in one chroot: the mounts of one would be the other's.
-exec 9>"$root.lock"
+exec 9<"$root"
 flock -n 9 || {
   echo "$root is in use by another run" >&2
   exit 1
@@ -62,7 +62,7 @@ unmount_all() {
 trap unmount_all EXIT
 trap 'exit 130' INT TERM HUP
 
-# Deletes a partly made system, only when nothing is mounted in it, and never
+# Deletes a partly made system (the folder stays: it holds the lock), only when nothing is mounted in it, and never
 # past its own file system.
 remove_root() {
   if [ -n "$(mounts_under "$root")" ]; then
@@ -70,8 +70,7 @@ remove_root() {
     mounts_under "$root" >&2
     exit 1
   fi
-  rm -rf --one-file-system "$root"
-  mkdir -p "$root"
+  find "$root" -mindepth 1 -maxdepth 1 -exec rm -rf --one-file-system {} +
 }
 
 # The Debian archive of the host's apt (label Debian, not its security one).
