@@ -62,9 +62,10 @@ unmount_all() {
 trap unmount_all EXIT
 trap 'exit 130' INT TERM HUP
 
-# Deletes a partly made system (the folder stays: it holds the lock), only when nothing is mounted in it, and never
-# past its own file system.
+# Deletes a partly made system (the folder stays: it holds the lock), only
+# when nothing is mounted in it any more, and never past its own file system.
 remove_root() {
+  unmount_all
   if [ -n "$(mounts_under "$root")" ]; then
     echo "not removing $root: something is mounted in it:" >&2
     mounts_under "$root" >&2
@@ -103,11 +104,8 @@ mount_in() { # mount_in TARGET MOUNT-ARGUMENTS...
   shift
   mount "$@" "$target"
 }
-[ -z "$(mounts_under "$root")" ] || {
-  echo "something is mounted in $root already:" >&2
-  mounts_under "$root" >&2
-  exit 1
-}
+# What a run that was killed left mounted goes first (this run holds the lock).
+unmount_all
 mount_in /proc -t proc proc
 mount_in /sys -t sysfs sysfs
 mount_in /dev -t tmpfs -o mode=755,nosuid chroot-dev
