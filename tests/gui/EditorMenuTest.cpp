@@ -106,7 +106,7 @@ TEST(EditorMenu, TheRightPressKeepsTheSelection) {
 TEST(EditorMenu, TheMenuKeyAndShiftF10OpenIt) {
   App app;
   app.Keys({"k", "b"});
-  for (const char* key : {"Menu", "shift+F10"}) {
+  for (const std::string& key : {std::string("Menu"), "shift+" + KeyByCode("F10")}) {
     SCOPED_TRACE(key);
     OfferOnClipboard("before");
     app.Keys({"ctrl+End", key});
