@@ -3,7 +3,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run check test test-sanitize test-fltk package windows fuzz bench clean
+.PHONY: all deps test-deps build run check test test-sanitize test-fltk test-chroot package windows fuzz bench clean
 
 all: build
 
@@ -95,6 +95,16 @@ test-fltk:
 	for dir in $(FLTK_TEST_DIRS); do \
 	  ctest --test-dir $(FLTK_BUILD)/$$dir --output-on-failure -j $(JOBS) || exit 1; done
 	$(MAKE) test-sanitize SANITIZE_FROM=$(FLTK_BUILD)
+
+# The X11 window and peer tests of this commit (committed work only) in a
+# Debian DEBIAN system (trixie unless told) made with debootstrap in
+# CHROOT_DIR, against that release's FLTK package: FLTK=1.3 (unless told) or
+# FLTK=1.4. The system is made once and used again. Needs root (or sudo).
+DEBIAN ?= trixie
+CHROOT_DIR ?= build-chroot-$(DEBIAN)
+test-chroot:
+	sh scripts/install-deps.sh chroot
+	bash tests/debian/chroot-tests.sh $(DEBIAN) $(or $(FLTK),1.3) $(CHROOT_DIR) $(JOBS)
 
 # vornfltk.exe for 64-bit Windows with its zip and installer, cross-built with
 # MinGW-w64 in a build tree of its own; FLTK is built there once, from source.

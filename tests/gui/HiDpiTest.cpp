@@ -11,6 +11,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -46,6 +47,9 @@ struct Look {
   int height = 0;
   // Pixel rows of the editor that the typed capitals' strokes cross.
   int textRows = 0;
+  // The most strokes one row of the editor crosses: all twenty stems of the
+  // ten capitals where none is cut off.
+  int stems = 0;
 };
 
 // Starts the program, types a row of capitals into its editor and reads the
@@ -70,10 +74,16 @@ Look LookOfTheProgram() {
   // The editor's text area in the window's pixels: FLTK's units times the
   // window's scale, inside the frame and clear of the scrollbars.
   const int scale = look.width / 300;
-  for (const int dark : DarkPixelsPerRow(window, 8 * scale, 32 * scale, 267 * scale, 343 * scale))
-    // Ten capitals have twenty stems on every row they cross; the text
-    // cursor has one.
-    look.textRows += dark >= 10;
+  for (const int strokes :
+       DarkRunsPerRow(window, 8 * scale, 32 * scale, 267 * scale, 343 * scale)) {
+    // Ten capitals have twenty stems on every row they cross, ten bars where
+    // they cross those. The text cursor is one stroke on every row it
+    // crosses, its stem or one of its bars, which are as wide as the scale
+    // makes them (Fl_Text_Display::draw_cursor()): counted by their pixels,
+    // those bars would pass for text at twice the size.
+    look.textRows += strokes >= 10;
+    look.stems = std::max(look.stems, strokes);
+  }
 
   SendCloseRequest(window);
   EXPECT_EQ(WaitForExit(pid, 20), 0);
@@ -86,6 +96,7 @@ TEST(HiDpi, At192DpiTheWindowAndItsTextAreScaled) {
   EXPECT_EQ(at96.width, 300);
   EXPECT_EQ(at96.height, 400);
   ASSERT_GT(at96.textRows, 4);
+  EXPECT_GE(at96.stems, 20);
 
   SetResources("Xft.dpi:\t192\n");
   const Look at192 = LookOfTheProgram();
@@ -96,6 +107,8 @@ TEST(HiDpi, At192DpiTheWindowAndItsTextAreScaled) {
   // (fonts are hinted for each size, so not exactly).
   EXPECT_GE(4 * at192.textRows, 3 * ScaleAt192Dpi * at96.textRows);
   EXPECT_LE(4 * at192.textRows, 5 * ScaleAt192Dpi * at96.textRows + 8);
+  // And all of it is in the editor, none of the capitals cut off.
+  EXPECT_GE(at192.stems, 20);
 }
 
 } // namespace

@@ -188,7 +188,9 @@ void RunMenuCase(const Platform& platform, const MenuCase& c) {
 void TheMenuKeyAndShiftF10OpenTheEditorsMenu(const Platform& platform) {
   const auto app = platform.start({});
   app->Keys({"k", "b"});
-  for (const char* key : {"Menu", "shift+F10"}) {
+  // F10 by its code: where the keyboard map gives the function keys a plain
+  // level under Alt too, xdotool would hold Alt with Shift (XInput.h).
+  for (const std::string& key : {std::string("Menu"), "shift+" + KeyByCode("F10")}) {
     SCOPED_TRACE(key);
     OfferOnClipboard("before");
     app->Keys({"ctrl+End", key});

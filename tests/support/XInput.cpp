@@ -2,6 +2,8 @@
 
 #include "Process.h"
 
+#include <X11/Xlib.h>
+
 std::vector<std::string> MoveCommand(const std::string& xid, WindowPoint at) {
   return {"xdotool", "mousemove", "--window", xid, std::to_string(at.x), std::to_string(at.y)};
 }
@@ -24,4 +26,13 @@ std::vector<std::string> TypeCommand(const std::string& text, int delayMs) {
 
 void SendKeys(const std::vector<std::string>& keys, int delayMs) {
   RunOk(KeysCommand(keys, delayMs));
+}
+
+std::string KeyByCode(const std::string& keysym) {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return keysym;
+  const unsigned code = XKeysymToKeycode(display, XStringToKeysym(keysym.c_str()));
+  XCloseDisplay(display);
+  return code ? std::to_string(code) : keysym;
 }

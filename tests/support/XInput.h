@@ -25,6 +25,15 @@ std::vector<std::string> ClickCommand(const std::string& xid, WindowPoint at, in
 std::vector<std::string> KeysCommand(const std::vector<std::string>& keys, int delayMs);
 std::vector<std::string> TypeCommand(const std::string& text, int delayMs);
 
+// xdotool's name for the key that the server's keyboard map gives `keysym`
+// (say "F10"): its code. xdotool presses a key named by its keysym together
+// with the modifiers it reads off the map for that keysym, and a map whose
+// key type also reaches the plain level with Alt or Control held (the
+// function keys' CTRL+ALT type of newer xkeyboard-config) makes it hold Alt
+// as well; a key named by its code is pressed with the modifiers named beside
+// it alone.
+std::string KeyByCode(const std::string& keysym);
+
 // Presses the keys `delayMs` apart, to whichever window has the focus, and
 // expects xdotool to succeed.
 void SendKeys(const std::vector<std::string>& keys, int delayMs);
