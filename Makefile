@@ -56,14 +56,20 @@ check:
 # The whole suite against the system's FLTK, and its window tests under the
 # sanitizers (test-sanitize); then, for each release in FLTK_VERSIONS (none
 # unless told; .ci/run names 1.3.11 and 1.4.5), the X11 window and peer tests
-# against that FLTK, plain and under the sanitizers (test-fltk).
+# against that FLTK, plain and under the sanitizers (test-fltk); then, for
+# each RELEASE:FLTK in CHROOT_LEGS (none unless told; .ci/run names
+# trixie:1.3 and trixie:1.4), the window and peer tests in that Debian
+# release against its FLTK package (test-chroot).
 FLTK_VERSIONS ?=
+CHROOT_LEGS ?=
 test: test-deps
 	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) test-sanitize SANITIZE_FROM=$(BUILD)
 	for version in $(FLTK_VERSIONS); do $(MAKE) test-fltk FLTK_SOURCE=$$version || exit 1; done
+	for leg in $(CHROOT_LEGS); do \
+	  $(MAKE) test-chroot DEBIAN=$${leg%:*} FLTK=$${leg#*:} || exit 1; done
 
 # Every window test (label `window`: the gui and peer tests) once more under
 # AddressSanitizer, with leak checking, and UndefinedBehaviorSanitizer, in a
