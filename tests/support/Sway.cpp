@@ -126,6 +126,10 @@ Sway::Sway(const Output& output) {
   if (pid_ == 0) {
     // Same user as this process, so the request holds past exec.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // Whatever this process blocks, sway must end on the signals it is sent.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     const int log = open((runtimeDir + "/log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     dup2(log, 1);
     dup2(log, 2);

@@ -1,9 +1,10 @@
 #include "Sway.h"
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 // The Wayland side of the harness, for tests and measurements that are not
 // C++:
@@ -26,14 +27,22 @@ int main(int argc, char** argv) {
       output.scale = argv[3];
     if (!BecomeCompositorUser())
       return 1;
+    // Ended by a signal, it stops sway and removes its folder on the way out.
+    sigset_t ending;
+    sigemptyset(&ending);
+    sigaddset(&ending, SIGTERM);
+    sigaddset(&ending, SIGINT);
+    sigaddset(&ending, SIGHUP);
+    sigprocmask(SIG_BLOCK, &ending, nullptr);
     Sway sway(output);
     if (!sway.Ready())
       return 1;
     std::cout << "XDG_RUNTIME_DIR=" << sway.runtimeDir
               << "\nWAYLAND_DISPLAY=" << sway.waylandDisplay << "\nDISPLAY=" << sway.display
               << "\nSWAYSOCK=" << sway.swaySocket << std::endl;
-    for (;;)
-      pause();
+    int signal = 0;
+    sigwait(&ending, &signal);
+    return 0;
   }
   std::cerr << "usage: wayland_test_tool sway [WIDTHxHEIGHT [SCALE]]\n";
   return 2;
