@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
@@ -39,14 +40,16 @@ std::vector<std::string> TypingKeys() {
 }
 
 // wtype with the keymap above: each key named once by a release, which
-// nothing reads (no key is down), then a Shift press and release.
+// nothing reads (no key is down), then a Shift press and release, which
+// makes its keyboard the seat's; then it reads standard input (text to
+// type, none here) before the keys of the run (RunWtype).
 std::vector<std::string> WtypeCommand() {
   std::vector<std::string> argv = {"wtype"};
   for (const std::string& key : TypingKeys()) {
     argv.push_back("-p");
     argv.push_back(key);
   }
-  argv.insert(argv.end(), {"-P", "Shift_L", "-p", "Shift_L"});
+  argv.insert(argv.end(), {"-P", "Shift_L", "-p", "Shift_L", "-"});
   return argv;
 }
 
@@ -63,9 +66,42 @@ std::string KeyOfCharacter(char c) {
   return XKeysymToString(u);
 }
 
+// Runs wtype with its keys held back until the display has taken its
+// keyboard: a new virtual keyboard becomes the seat's with its first key,
+// sway hands its keymap to Xwayland, and keys that come before Xwayland has
+// put that keymap in place are lost (or read through the one before), even
+// when the two maps are the same. Xwayland tells its X clients when it has
+// (an XKB map or new-keyboard notification); until then wtype waits on its
+// standard input. It ends once the compositor has handled each key (a round
+// trip after each).
 void RunWtype(const std::vector<std::string>& argv) {
-  // wtype ends once the compositor has handled each key (a round trip after each).
-  RunOk(argv);
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  int opcode, xkbEvent, xkbError, major = XkbMajorVersion, minor = XkbMinorVersion;
+  ASSERT_TRUE(XkbQueryExtension(x, &opcode, &xkbEvent, &xkbError, &major, &minor));
+  const unsigned int notices = XkbNewKeyboardNotifyMask | XkbMapNotifyMask;
+  XkbSelectEvents(x, XkbUseCoreKbd, notices, notices);
+  XSync(x, False);
+  int input[2];
+  ASSERT_EQ(pipe(input), 0);
+  fcntl(input[1], F_SETFD, FD_CLOEXEC);
+  const pid_t wtype = StartProcess(argv, Output::Kept, -1, input[0]);
+  close(input[0]);
+  const bool taken = WaitUntil(
+      [&] {
+        while (XPending(x)) {
+          XEvent event;
+          XNextEvent(x, &event);
+          if (event.type == xkbEvent)
+            return true;
+        }
+        return false;
+      },
+      30);
+  close(input[1]);
+  EXPECT_TRUE(taken) << "the display did not take the virtual keyboard";
+  EXPECT_EQ(WaitForExit(wtype, 60), 0) << "wtype failed";
+  XCloseDisplay(x);
 }
 
 std::string ReadAll(const std::string& path) {
