@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <memory>
 #include <string>
@@ -26,12 +27,14 @@ def walk(node):
 walk(json.load(sys.stdin))
 )";
 
-class Xwayland : public ::testing::Test {
+// Each case under an output unscaled and scaled (sway's `scale`), where
+// Xwayland gives its clients the output's logical size.
+class Xwayland : public ::testing::TestWithParam<std::string> {
 protected:
-  static void SetUpTestSuite() { sway_ = std::make_unique<Sway>(); }
-  static void TearDownTestSuite() { sway_.reset(); }
-
   void SetUp() override {
+    Sway::Output output;
+    output.scale = GetParam();
+    sway_ = std::make_unique<Sway>(output);
     ASSERT_TRUE(sway_->Ready());
     program_ = StartProcess({VORNFLTK_EXE});
     ASSERT_TRUE(WaitUntil([&] { return Views() == "xwayland focused\n"; }))
@@ -47,6 +50,7 @@ protected:
       kill(program_, SIGTERM);
       WaitForExit(program_, 30);
     }
+    sway_.reset();
   }
 
   static std::string Views() {
@@ -75,20 +79,18 @@ protected:
     return PastedOtherThan(marker);
   }
 
-  static std::unique_ptr<Sway> sway_;
+  static inline std::unique_ptr<Sway> sway_;
   pid_t program_ = -1;
 };
 
-std::unique_ptr<Sway> Xwayland::sway_;
-
-TEST_F(Xwayland, TheWindowIsAnXwaylandViewWithTheFocus) {
+TEST_P(Xwayland, TheWindowIsAnXwaylandViewWithTheFocus) {
   EXPECT_EQ(Views(), "xwayland focused\n");
 }
 
 // Code typed through the virtual keyboard, Convert by its shortcut: the
 // fragment replaces the code in the editor, and a native Wayland program
 // reads it from the clipboard.
-TEST_F(Xwayland, TypedCodeIsConvertedForTheEditorAndTheWaylandClipboard) {
+TEST_P(Xwayland, TypedCodeIsConvertedForTheEditorAndTheWaylandClipboard) {
   for (const std::string code :
        {"int a; // note\n", "a<b && c>d", "x := a & b; /* p/q */", "echo $((1>0))\n\tdone"}) {
     SCOPED_TRACE(code);
@@ -105,7 +107,7 @@ TEST_F(Xwayland, TypedCodeIsConvertedForTheEditorAndTheWaylandClipboard) {
 
 // Text that a native Wayland program offers, pasted with Ctrl+V, of sizes
 // that sway's bridge carries whole; read back through Convert.
-TEST_F(Xwayland, TextFromAWaylandProgramIsPastedWhole) {
+TEST_P(Xwayland, TextFromAWaylandProgramIsPastedWhole) {
   for (const std::size_t size : {std::size_t{40}, std::size_t{4096}, std::size_t{1} << 20}) {
     SCOPED_TRACE(size);
     const std::string line = "if (a<b && c>d) x = y / 2; // a line\n";
@@ -132,6 +134,14 @@ TEST_F(Xwayland, TextFromAWaylandProgramIsPastedWhole) {
     EXPECT_TRUE(result == expected) << "the fragment differs from the one expected";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Output, Xwayland, ::testing::Values("", "2", "1.5"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name =
+                               info.param.empty() ? "Unscaled" : "Scale" + info.param;
+                           std::replace(name.begin(), name.end(), '.', '_');
+                           return name;
+                         });
 
 } // namespace
 
