@@ -114,12 +114,16 @@ std::string ReadAll(const std::string& path) {
 bool BecomeCompositorUser() {
   if (geteuid() != 0)
     return true;
-  if (!getpwnam(CompositorUser)) {
-    // Another test program may make it at the same moment: what counts is
-    // that it is there afterwards.
+  // Another test program may be making it at the same moment, holding the
+  // lock of the user database, so that useradd fails here: what counts is
+  // that the user is there afterwards.
+  WaitUntil([] {
+    if (getpwnam(CompositorUser))
+      return true;
     RunProcess({"useradd", "--system", "--user-group", "--no-create-home", "--home-dir",
                 "/nonexistent", "--shell", "/usr/sbin/nologin", CompositorUser});
-  }
+    return getpwnam(CompositorUser) != nullptr;
+  });
   const passwd* user = getpwnam(CompositorUser);
   if (!user) {
     std::cerr << "cannot make the user " << CompositorUser << " for the compositor\n";
