@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <iterator>
 #include <pwd.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -114,16 +116,18 @@ std::string ReadAll(const std::string& path) {
 bool BecomeCompositorUser() {
   if (geteuid() != 0)
     return true;
-  // Another test program may be making it at the same moment, holding the
-  // lock of the user database, so that useradd fails here: what counts is
-  // that the user is there afterwards.
-  WaitUntil([] {
-    if (getpwnam(CompositorUser))
-      return true;
+  // Test programs that start together make it one at a time: one whose
+  // user is half made (its name in the user database, its group not yet)
+  // would start an Xwayland that lets no client in.
+  const int lock = open("/run/lock/vornfltk-wayland-user.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+    std::cerr << "cannot lock the making of the user " << CompositorUser << "\n";
+    return false;
+  }
+  if (!getpwnam(CompositorUser))
     RunProcess({"useradd", "--system", "--user-group", "--no-create-home", "--home-dir",
                 "/nonexistent", "--shell", "/usr/sbin/nologin", CompositorUser});
-    return getpwnam(CompositorUser) != nullptr;
-  });
+  close(lock);
   const passwd* user = getpwnam(CompositorUser);
   if (!user) {
     std::cerr << "cannot make the user " << CompositorUser << " for the compositor\n";
