@@ -40,7 +40,7 @@ package:
 	$(CONFIGURE) -DREQUIRE_TESTS=OFF -DBUILD_TESTING=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target package
 
-# Before a commit: the unit, window, peer and style tests against the
+# Before a commit: the unit, window, peer, Wayland and style tests against the
 # installed FLTK, as any user: no root, nothing installed, no network
 # (`make test-deps` installs what they need, once). A part whose tools are
 # missing would be left out by the configure, so it fails here instead.
@@ -51,7 +51,7 @@ check:
 	  ctest --test-dir $(BUILD) -N -L "^$$label$$" | grep -q '^Total Tests: [1-9]' || \
 	  { echo "no $$label tests in $(BUILD): the configure above says what is missing"; exit 1; }; \
 	done
-	ctest --test-dir $(BUILD) -L '^(unit|window|style)$$' --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) -L '^(unit|window|wayland|style)$$' --output-on-failure -j $(JOBS)
 
 # The whole suite against the system's FLTK, and its window tests under the
 # sanitizers (test-sanitize); then, for each release in FLTK_VERSIONS (none

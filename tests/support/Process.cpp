@@ -159,7 +159,7 @@ bool WaitUntilReadable(int fd, double timeoutSeconds) {
   }
 }
 
-pid_t StartProcess(const std::vector<std::string>& argv, Output output, int passFd) {
+pid_t StartProcess(const std::vector<std::string>& argv, Output output, int passFd, int stdinFd) {
   const pid_t pid = fork();
   if (pid == 0) {
     // Asked to end with the test program, so that a daemon can tidy up.
@@ -171,6 +171,8 @@ pid_t StartProcess(const std::vector<std::string>& argv, Output output, int pass
     }
     if (passFd >= 0)
       dup2(passFd, 3);
+    if (stdinFd >= 0)
+      dup2(stdinFd, 0);
     std::vector<char*> args = ArgvOf(argv);
     execvp(args[0], args.data());
     _exit(127);

@@ -37,12 +37,13 @@ bool WaitUntil(const std::function<bool()>& done, double timeoutSeconds = 30);
 // first.
 bool WaitUntilReadable(int fd, double timeoutSeconds);
 
-// Starts argv in the background with stdin as it is; stdout and stderr as
-// they are, or discarded. With `passFd`, the child's file descriptor 3 is that
-// one (a pipe's end, say, on which it reports where it can be reached).
+// Starts argv in the background with stdin as it is (or, with `stdinFd`,
+// that one); stdout and stderr as they are, or discarded. With `passFd`,
+// the child's file descriptor 3 is that one (a pipe's end, say, on which it
+// reports where it can be reached).
 enum class Output { Kept, Discarded };
 pid_t StartProcess(const std::vector<std::string>& argv, Output output = Output::Kept,
-                   int passFd = -1);
+                   int passFd = -1, int stdinFd = -1);
 
 // Waits up to timeoutSeconds for pid; returns its exit status, or -1 when it
 // was killed by a signal, or -2 when it is still running (it is then killed).
