@@ -75,7 +75,17 @@ std::string KeyOfCharacter(char c) {
 // (an XKB map or new-keyboard notification); until then wtype waits on its
 // standard input. It ends once the compositor has handled each key (a round
 // trip after each).
+// Without an X display the keys go to native Wayland clients alone, which
+// read each keymap before the keys that follow it, in the same stream: wtype
+// runs at once.
 void RunWtype(const std::vector<std::string>& argv) {
+  if (!std::getenv("DISPLAY")) {
+    const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t wtype = StartProcess(argv, Output::Kept, -1, none);
+    close(none);
+    EXPECT_EQ(WaitForExit(wtype, 60), 0) << "wtype failed";
+    return;
+  }
   Display* x = XOpenDisplay(nullptr);
   ASSERT_NE(x, nullptr);
   int opcode, xkbEvent, xkbError, major = XkbMajorVersion, minor = XkbMinorVersion;
@@ -156,8 +166,8 @@ Sway::Sway(const Output& output) {
   const std::string ready = runtimeDir + "/ready";
   {
     std::ofstream config(runtimeDir + "/config");
-    config << "xwayland enable\n"
-           << "output * mode " << output.width << "x" << output.height
+    config << (output.xwayland ? "xwayland enable\n" : "xwayland disable\n") << "output * mode "
+           << output.width << "x" << output.height
            << (output.scale.empty() ? "" : " scale " + output.scale) << "\n"
            << "focus_follows_mouse no\n"
            // Commands in the configuration run once the server is up, with
@@ -203,13 +213,20 @@ Sway::Sway(const Output& output) {
   std::getline(lines, swaySocket);
   setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
   setenv("WAYLAND_DISPLAY", waylandDisplay.c_str(), 1);
-  setenv("DISPLAY", display.c_str(), 1);
+  if (output.xwayland)
+    setenv("DISPLAY", display.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
   setenv("SWAYSOCK", swaySocket.c_str(), 1);
   // The socket answers a client: swaymsg, over sway's own socket, is
   // answered once the outputs are set up.
   const std::string outputs = Message({"-t", "get_outputs"});
   if (outputs.find("\"width\": " + std::to_string(output.width)) == std::string::npos) {
     ADD_FAILURE() << "sway has no output of the mode asked for:\n" << outputs;
+    return;
+  }
+  if (!output.xwayland) {
+    ready_ = true;
     return;
   }
   // Xwayland starts on the first X connection and answers it once it runs.

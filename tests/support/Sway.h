@@ -22,9 +22,9 @@ bool BecomeCompositorUser();
 
 // A headless sway of the test's own: its headless backend drawing with
 // pixman, no input devices but the virtual ones of its clients, a private
-// XDG_RUNTIME_DIR, a configuration of its own (no bar, Xwayland on, one
-// output of the given mode and scale). Made, it is ready: its Wayland socket
-// answers swaymsg and its X display answers an X client. This process's
+// XDG_RUNTIME_DIR, a configuration of its own (no bar, Xwayland on unless
+// told, one output of the given mode and scale). Made, it is ready: its
+// Wayland socket answers swaymsg and its X display, if any, an X client. This process's
 // WAYLAND_DISPLAY, DISPLAY and SWAYSOCK then point at it, so that whatever
 // the test starts is its client. Stopped, and its folder removed, with the
 // object; it also ends with this process.
@@ -35,6 +35,8 @@ public:
     int height = 1024;
     // sway's `scale` of the output; none when empty.
     std::string scale;
+    // Without Xwayland there is no X display: DISPLAY is left unset.
+    bool xwayland = true;
   };
 
   Sway();

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-// The program as it is built (X11), under a headless sway through Xwayland:
+// The program as it is built, asked for X11 (which an FLTK for X11 alone
+// takes anyway), under a headless sway through Xwayland:
 // keys come through the compositor's virtual keyboard, the clipboard is
 // read and offered by native Wayland clients across sway's Xwayland bridge.
 namespace {
@@ -36,7 +37,8 @@ protected:
     output.scale = GetParam();
     sway_ = std::make_unique<Sway>(output);
     ASSERT_TRUE(sway_->Ready());
-    program_ = StartProcess({VORNFLTK_EXE});
+    // An FLTK with a Wayland backend would open a native window here.
+    program_ = StartProcess({"env", "FLTK_BACKEND=x11", VORNFLTK_EXE});
     ASSERT_TRUE(WaitUntil([&] { return Views() == "xwayland focused\n"; }))
         << "sway shows no focused view of the program: " << Views();
     // The first run after another keymap may lose its keys: one that has
