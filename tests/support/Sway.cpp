@@ -287,6 +287,26 @@ void WaylandKeys(const std::vector<std::string>& keys) {
   RunWtype(argv);
 }
 
+StandingKeyboard::StandingKeyboard() {
+  int input[2];
+  if (pipe(input) != 0) {
+    ADD_FAILURE() << "no pipe for the standing keyboard";
+    return;
+  }
+  fcntl(input[1], F_SETFD, FD_CLOEXEC);
+  pid_ = StartProcess(WtypeCommand(), Output::Kept, -1, input[0]);
+  close(input[0]);
+  input_ = input[1];
+}
+
+StandingKeyboard::~StandingKeyboard() {
+  // With its input closed it types nothing and ends.
+  if (input_ >= 0)
+    close(input_);
+  if (pid_ > 0 && WaitForExit(pid_, 30) != 0)
+    ADD_FAILURE() << "the standing keyboard's wtype failed";
+}
+
 bool WaitForTypingKeymap(double timeoutSeconds) {
   Display* x = XOpenDisplay(nullptr);
   if (!x)

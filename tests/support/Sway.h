@@ -73,6 +73,24 @@ private:
 // program may not have handled them yet.
 void WaylandType(const std::string& text);
 void WaylandKeys(const std::vector<std::string>& keys);
+// A virtual keyboard that stays as long as the object (a wtype that waits on
+// its input with the keymap above): the seat keeps a keyboard between the
+// runs. Without it each run's keyboard is the seat's only one, so the seat
+// loses its keyboard when a run ends and gains one when the next begins, and
+// a native client makes its keyboard anew for each run; a client busy when
+// a run begins makes it too late for that run's keys, which reach nobody.
+class StandingKeyboard {
+public:
+  StandingKeyboard();
+  ~StandingKeyboard();
+  StandingKeyboard(const StandingKeyboard&) = delete;
+  StandingKeyboard& operator=(const StandingKeyboard&) = delete;
+
+private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+};
+
 // Returns once the X display's keyboard map is the one above (the first run
 // after another map has reached it), false when it is not within the time.
 bool WaitForTypingKeymap(double timeoutSeconds = 30);

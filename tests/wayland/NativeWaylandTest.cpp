@@ -1,11 +1,19 @@
+#include "Expected.h"
 #include "Process.h"
 #include "Sway.h"
+#include "TransferClock.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/prctl.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 // The program as it is built, with an FLTK that has a Wayland backend, under
 // a headless sway without Xwayland: no X display at all, so whatever the
@@ -36,6 +44,7 @@ protected:
     output.xwayland = false;
     sway_ = std::make_unique<Sway>(output);
     ASSERT_TRUE(sway_->Ready());
+    keyboard_ = std::make_unique<StandingKeyboard>();
     program_ = StartProcess({VORNFLTK_EXE});
     ASSERT_TRUE(WaitUntil([&] { return Views() == "xdg_shell focused\n"; }))
         << "sway shows no focused native view of the program: " << Views();
@@ -46,6 +55,7 @@ protected:
       kill(program_, SIGTERM);
       WaitForExit(program_, 30);
     }
+    keyboard_.reset();
     sway_.reset();
   }
 
@@ -55,12 +65,135 @@ protected:
 
   bool Running() const { return kill(program_, 0) == 0; }
 
+  // What wl-paste reads once it reads something other than `before`.
+  static std::string PastedOtherThan(const std::string& before, double timeoutSeconds = 60) {
+    std::string text = before;
+    WaitUntil(
+        [&] {
+          const ProcessResult pasted = WlPaste();
+          text = pasted.output;
+          return pasted.exitStatus == 0 && text != before;
+        },
+        timeoutSeconds);
+    return text;
+  }
+
+  // The editor's whole text, through Ctrl+A and Ctrl+C in the window and a
+  // native reader.
+  static std::string EditorText() {
+    const std::string marker = "not the editor's text";
+    WlCopy(marker);
+    WaylandKeys({"ctrl+a", "ctrl+c"});
+    return PastedOtherThan(marker);
+  }
+
+  // Makes the editor's text `line` 2^doublings times over, each doubling a
+  // copy of the whole text pasted at its end (a paste of the program's own
+  // text), and converts it; returns the fragment expected on the clipboard
+  // once it is there.
+  static std::string ConvertRepeated(const std::string& line, int doublings) {
+    WaylandKeys({"ctrl+a", "BackSpace"});
+    WaylandType(line);
+    for (int i = 0; i < doublings; ++i)
+      WaylandKeys({"ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v"});
+    std::string code;
+    for (std::size_t i = 0; i < (std::size_t{1} << doublings); ++i)
+      code += line;
+    const std::string expected = ExpectedFragment(code, "cpp");
+    const std::string before = "before the convert";
+    WlCopy(before);
+    WaylandKeys({"alt+c"});
+    const std::string result = PastedOtherThan(before, 120);
+    EXPECT_EQ(result.size(), expected.size());
+    EXPECT_TRUE(result == expected) << "the fragment differs from the one expected";
+    return expected;
+  }
+
   static inline std::unique_ptr<Sway> sway_;
+  std::unique_ptr<StandingKeyboard> keyboard_;
   pid_t program_ = -1;
 };
 
 TEST_F(NativeWayland, TheWindowIsANativeViewWithTheFocus) {
   EXPECT_EQ(Views(), "xdg_shell focused\n");
+  EXPECT_TRUE(Running());
+}
+
+// Code typed through the virtual keyboard, Convert by its shortcut: a native
+// reader reads the fragment under each of the types offered for UTF-8 text,
+// and finds none under STRING, whose X meaning is Latin-1; the editor shows
+// it too.
+TEST_F(NativeWayland, TypedCodeIsConvertedForTheEditorAndTheWaylandClipboard) {
+  const std::string code = "a<b && c>d; // p/q";
+  const std::string expected = ExpectedFragment(code, "cpp");
+  const std::string before = "before the convert";
+  WlCopy(before);
+  WaylandType(code);
+  WaylandKeys({"alt+c"});
+  EXPECT_EQ(PastedOtherThan(before), expected);
+  for (const char* type : {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING"}) {
+    SCOPED_TRACE(type);
+    const ProcessResult read = RunProcess({"wl-paste", "--no-newline", "--type", type});
+    EXPECT_EQ(read.exitStatus, 0);
+    EXPECT_EQ(read.output, expected);
+  }
+  EXPECT_NE(RunProcess({"wl-paste", "--no-newline", "--type", "STRING"}).exitStatus, 0);
+  EXPECT_EQ(EditorText(), expected);
+}
+
+// A result of 20.9 MB read by native readers byte for byte, five times in
+// five.
+TEST_F(NativeWayland, ALargeResultIsReadWholeByEveryReader) {
+  // 41 bytes of code, 83 of its fragment; 2^18 times over.
+  const std::string expected = ConvertRepeated("if (a<b && c>d) x = y / 2; // a/b/c/d/e\n", 18);
+  ASSERT_GT(expected.size(), std::size_t{20} << 20);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const ProcessResult read = WlPaste(120);
+    EXPECT_EQ(read.exitStatus, 0);
+    EXPECT_EQ(read.output.size(), expected.size());
+    EXPECT_TRUE(read.output == expected) << "the text read differs from the result";
+  }
+}
+
+// A reader that takes nothing (a wl-paste hands its output, a pipe here
+// that nobody reads yet, to the program to write into) holds neither the
+// window nor the other readers, and is given up once it has taken nothing
+// for the stall limit: what it reads afterwards ends there.
+TEST_F(NativeWayland, AReaderThatTakesNothingIsGivenUpWithoutHoldingTheWindow) {
+  const std::string expected = ConvertRepeated("if (a<b && c>d) x = y / 2; // a/b/c/d/e\n", 15);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t stuck = fork();
+  if (stuck == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execlp("wl-paste", "wl-paste", "--no-newline", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  const auto started = std::chrono::steady_clock::now();
+  // Meanwhile another reader gets the whole text, and the window takes keys.
+  const ProcessResult other = WlPaste();
+  EXPECT_EQ(other.exitStatus, 0);
+  EXPECT_TRUE(other.output == expected)
+      << "another reader got " << other.output.size() << " bytes of " << expected.size();
+  WaylandKeys({"ctrl+End"});
+  WaylandType("typed");
+  EXPECT_EQ(EditorText(), expected + "typed");
+  // Past the limit, and the second in which the program looks for stalls.
+  std::this_thread::sleep_until(started + TransferStallLimit + std::chrono::seconds(2));
+  std::string got;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    got.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  WaitForExit(stuck, 30);
+  EXPECT_LT(got.size(), expected.size()) << "the reader was not given up";
+  EXPECT_EQ(got, expected.substr(0, got.size()));
   EXPECT_TRUE(Running());
 }
 
