@@ -1,6 +1,7 @@
 #include "PlatformTransfers.h"
 
 #include "ClipboardHandover.h"
+#include "ClipboardPaste.h"
 #include "ClipboardSource.h"
 #include "CodeEditor.h"
 #include "DisplayBackend.h"
@@ -24,10 +25,9 @@
 // the other program's pipe blocking, inside the event that asked
 // (src/drivers/Wayland/fl_wayland_clipboard_dnd.cxx): a stalled or slow
 // program holds the window, a dying one leaves a cut text in silence. None
-// of them is left to FLTK there: the program serves its clipboard itself
-// (src/wayland), pastes its own text from its own copy, and refuses, saying
-// so, what it does not yet do itself: a paste of another program's text and
-// a drop.
+// of them is left to FLTK there: the program serves its clipboard and reads
+// pastes itself (src/wayland), and refuses, saying so, what it does not yet
+// do itself: a drop.
 namespace {
 
 bool onWayland = false;
@@ -42,13 +42,12 @@ void RefuseCopy() {
 }
 
 // The program's own text, pasted from the copy it serves, as FLTK pastes a
-// text it holds itself (Fl_Wayland_Screen_Driver::paste()).
+// text it holds itself (Fl_Wayland_Screen_Driver::paste()); another
+// program's, read from it by the program (src/wayland).
 int Paste(int, Fl_Text_Editor* editor) {
   const std::shared_ptr<const std::string> text = HeldClipboardText();
   if (!text) {
-    TellUser("On Wayland the program cannot yet paste another program's text; nothing was "
-             "pasted." +
-             AskForX11);
+    PasteOthersText(editor, {RoomForPaste, HasRoomToPaste, TellAboutTransfer});
     return 1;
   }
   const std::size_t room = RoomForPaste(editor);

@@ -5,8 +5,11 @@
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -23,9 +26,24 @@ wl_data_device_manager* manager = nullptr;
 wl_data_device* device = nullptr;
 std::uint32_t latestSerial = 0;
 // The offers the compositor makes this data device: the clipboard's and a
-// drag's, each destroyed once another takes its place.
+// drag's, each destroyed once another takes its place, with the types each
+// offers (the offer's user data).
 wl_data_offer* selectionOffer = nullptr;
 wl_data_offer* dragOffer = nullptr;
+
+using Types = std::vector<std::string>;
+
+void OfferType(void* data, wl_data_offer*, const char* type) {
+  static_cast<Types*>(data)->push_back(type);
+}
+void OfferSourceActions(void*, wl_data_offer*, std::uint32_t) {}
+void OfferAction(void*, wl_data_offer*, std::uint32_t) {}
+const wl_data_offer_listener OfferListener = {OfferType, OfferSourceActions, OfferAction};
+
+void DestroyOffer(wl_data_offer* offer) {
+  delete static_cast<Types*>(wl_data_offer_get_user_data(offer));
+  wl_data_offer_destroy(offer);
+}
 
 void Note(std::uint32_t serial) {
   latestSerial = serial;
@@ -101,11 +119,13 @@ const wl_seat_listener SeatListener = {SeatCapabilities, SeatName};
 
 void Replace(wl_data_offer*& slot, wl_data_offer* offer) {
   if (slot && slot != offer)
-    wl_data_offer_destroy(slot);
+    DestroyOffer(slot);
   slot = offer;
 }
 
-void DeviceDataOffer(void*, wl_data_device*, wl_data_offer*) {}
+void DeviceDataOffer(void*, wl_data_device*, wl_data_offer* offer) {
+  wl_data_offer_add_listener(offer, &OfferListener, new Types);
+}
 void DeviceEnter(void*, wl_data_device*, std::uint32_t serial, wl_surface*, wl_fixed_t, wl_fixed_t,
                  wl_data_offer* offer) {
   Note(serial);
@@ -168,6 +188,17 @@ wl_data_device_manager* WaylandSeat::Manager() {
 
 wl_data_device* WaylandSeat::Device() {
   return device;
+}
+
+wl_data_offer* WaylandSeat::SelectionOffer() {
+  return selectionOffer;
+}
+
+bool WaylandSeat::SelectionOffers(const char* type) {
+  if (!selectionOffer)
+    return false;
+  const Types* types = static_cast<const Types*>(wl_data_offer_get_user_data(selectionOffer));
+  return types && std::find(types->begin(), types->end(), type) != types->end();
 }
 
 std::uint32_t WaylandSeat::LatestInputSerial() {

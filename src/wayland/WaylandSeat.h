@@ -3,6 +3,7 @@
 #include <cstdint>
 
 struct wl_data_device;
+struct wl_data_offer;
 struct wl_data_device_manager;
 
 // The program's own ends of the compositor's seat, beside FLTK's on the same
@@ -19,6 +20,11 @@ namespace WaylandSeat {
 bool Start();
 wl_data_device_manager* Manager();
 wl_data_device* Device();
+// The offer of the clipboard's text by the program holding it, or null
+// while the clipboard is empty.
+wl_data_offer* SelectionOffer();
+// Whether the selection offer names `type` among its types.
+bool SelectionOffers(const char* type);
 // The serial of the latest key, button or focus this client was sent.
 std::uint32_t LatestInputSerial();
 // Sends what has been asked of the compositor.

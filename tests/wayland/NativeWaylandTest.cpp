@@ -197,19 +197,89 @@ TEST_F(NativeWayland, AReaderThatTakesNothingIsGivenUpWithoutHoldingTheWindow) {
   EXPECT_TRUE(Running());
 }
 
-// Until the program reads another program's text itself, a paste on a
-// native window inserts nothing and a notice says so, rather than FLTK's
-// own paste reading the sender's pipe inside the key press.
-TEST_F(NativeWayland, APasteFromAnotherProgramIsRefusedWithANotice) {
-  WlCopy("from another program");
-  WaylandKeys({"ctrl+v"});
+// `text` offered by a wl-copy in the foreground, the returned process's,
+// which serves one paste if told (and ends once it has written it), or
+// every paste until it is ended.
+pid_t OfferFromWlCopy(const std::string& text, bool once) {
+  char path[] = "/tmp/wl-copy-text.XXXXXX";
+  const int file = mkstemp(path);
+  EXPECT_GE(file, 0);
+  EXPECT_EQ(write(file, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  lseek(file, 0, SEEK_SET);
+  unlink(path);
+  std::vector<std::string> argv = {"wl-copy", "--foreground"};
+  if (once)
+    argv.push_back("--paste-once");
+  // It serves once the clipboard is its, which the types offered tell
+  // without a paste (a paste-once owner would be done with it).
+  const auto types = [] { return RunProcess({"wl-paste", "--list-types"}).output; };
+  const std::string before = types();
+  const pid_t pid = StartProcess(argv, Output::Kept, -1, file);
+  close(file);
+  EXPECT_TRUE(WaitUntil([&] { return types() != before; })) << "wl-copy took no clipboard";
+  return pid;
+}
+
+// Text a native program offers, of sizes up to 20 MB, pasted with Ctrl+V:
+// read by the program from the owner's pipe, inserted whole, and converted.
+TEST_F(NativeWayland, TextFromAWaylandProgramIsPastedWhole) {
+  for (const std::size_t size : {std::size_t{40}, std::size_t{1} << 20, std::size_t{20} << 20}) {
+    SCOPED_TRACE(size);
+    const std::string line = "if (a<b && c>d) x = y / 2; // a line\r\n";
+    std::string code;
+    while (code.size() < size)
+      code += line;
+    code.resize(size);
+    const pid_t owner = OfferFromWlCopy(code, true);
+    WaylandKeys({"ctrl+a", "ctrl+v"});
+    EXPECT_EQ(WaitForExit(owner, 120), 0) << "the paste was not asked for";
+    // The program inserts it once it has read the end, as FLTK would
+    // (CR LF as LF).
+    std::string folded;
+    for (std::size_t i = 0; i < code.size(); ++i)
+      if (!(code[i] == '\r' && i + 1 < code.size() && code[i + 1] == '\n'))
+        folded += code[i];
+    std::string text;
+    EXPECT_TRUE(WaitUntil([&] { return (text = EditorText()) == folded; }, 120))
+        << "the editor holds " << text.size() << " bytes of " << folded.size();
+    const std::string expected = ExpectedFragment(folded, "cpp");
+    const std::string before = "before the convert";
+    WlCopy(before);
+    WaylandKeys({"alt+c"});
+    const std::string result = PastedOtherThan(before, 120);
+    EXPECT_EQ(result.size(), expected.size());
+    EXPECT_TRUE(result == expected) << "the fragment differs from the one expected";
+  }
+}
+
+// An owner that never writes (a wl-copy stopped) holds up neither the window
+// nor its keys: the paste is given up once the stall limit has passed, with
+// a notice, and nothing is inserted.
+TEST_F(NativeWayland, AnOwnerThatNeverSendsIsGivenUpWithANotice) {
+  WaylandType("kept");
+  const pid_t owner = OfferFromWlCopy("never sent", false);
+  kill(owner, SIGSTOP);
+  const auto asked = std::chrono::steady_clock::now();
+  WaylandKeys({"ctrl+End", "ctrl+v"});
+  WaylandType(" typed");
   // Which of the two has the focus is the compositor's choice.
-  EXPECT_TRUE(WaitUntil([&] {
-    const std::string views = Views();
-    return views == "xdg_shell focused\nxdg_shell unfocused\n" ||
-           views == "xdg_shell unfocused\nxdg_shell focused\n";
-  })) << "no notice beside the window: "
-      << Views();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::string views = Views();
+        return views == "xdg_shell focused\nxdg_shell unfocused\n" ||
+               views == "xdg_shell unfocused\nxdg_shell focused\n";
+      },
+      30))
+      << "no notice beside the window: " << Views();
+  const auto told = std::chrono::steady_clock::now();
+  EXPECT_GT(told - asked, TransferStallLimit);
+  EXPECT_LT(told - asked, TransferStallLimit + std::chrono::seconds(5));
+  kill(owner, SIGKILL);
+  WaitForExit(owner, 30);
+  // The compositor gives the notice the keyboard: Escape dismisses it.
+  WaylandKeys({"Escape"});
+  EXPECT_TRUE(WaitUntil([&] { return Views() == "xdg_shell focused\n"; }, 30)) << Views();
+  EXPECT_EQ(EditorText(), "kept typed");
   EXPECT_TRUE(Running());
 }
 
