@@ -119,6 +119,28 @@ TEST_F(NativeWayland, TheWindowIsANativeViewWithTheFocus) {
   EXPECT_TRUE(Running());
 }
 
+// On a session with Xwayland too (DISPLAY and WAYLAND_DISPLAY both set, as
+// on a desktop), FLTK still chooses Wayland unless asked for X11.
+TEST(NativeWaylandBesideXwayland, TheWindowIsNativeUnlessX11IsAskedFor) {
+  Sway sway;
+  ASSERT_TRUE(sway.Ready());
+  for (const bool askX11 : {false, true}) {
+    SCOPED_TRACE(askX11);
+    std::vector<std::string> argv = {VORNFLTK_EXE};
+    if (askX11)
+      argv.insert(argv.begin(), {"env", "FLTK_BACKEND=x11"});
+    const pid_t program = StartProcess(argv);
+    const std::string shell = askX11 ? "xwayland" : "xdg_shell";
+    std::string views;
+    EXPECT_TRUE(WaitUntil([&] {
+      views = RunOk({"python3", "-c", ProgramViews}, sway.Message({"-t", "get_tree", "--raw"}));
+      return views == shell + " focused\n";
+    })) << views;
+    kill(program, SIGTERM);
+    WaitForExit(program, 30);
+  }
+}
+
 // Code typed through the virtual keyboard, Convert by its shortcut: a native
 // reader reads the fragment under each of the types offered for UTF-8 text,
 // and finds none under STRING, whose X meaning is Latin-1; the editor shows
