@@ -225,7 +225,7 @@ Sway::Sway(const Output& output) {
     ADD_FAILURE() << "sway has no output of the mode asked for:\n" << outputs;
     return;
   }
-  if (!output.xwayland) {
+  if (!output.xwayland || !output.waitForXwayland) {
     ready_ = true;
     return;
   }

@@ -37,6 +37,9 @@ public:
     std::string scale;
     // Without Xwayland there is no X display: DISPLAY is left unset.
     bool xwayland = true;
+    // Unless waited for (an X client of the harness's own), Xwayland is
+    // left to start with its first client, as sway starts it.
+    bool waitForXwayland = true;
   };
 
   Sway();

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <sys/prctl.h>
@@ -303,6 +306,41 @@ TEST_F(NativeWayland, AnOwnerThatNeverSendsIsGivenUpWithANotice) {
   EXPECT_TRUE(WaitUntil([&] { return Views() == "xdg_shell focused\n"; }, 30)) << Views();
   EXPECT_EQ(EditorText(), "kept typed");
   EXPECT_TRUE(Running());
+}
+
+// Whether an Xwayland serves `display` (wlroots starts it in a process
+// that is not sway's child; its command line names the display).
+bool XwaylandServes(const std::string& display) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    std::ifstream cmdline(entry.path() / "cmdline");
+    std::vector<std::string> args;
+    for (std::string arg; std::getline(cmdline, arg, '\0');)
+      args.push_back(arg);
+    if (!args.empty() && std::filesystem::path(args[0]).filename() == "Xwayland" &&
+        std::find(args.begin(), args.end(), display) != args.end())
+      return true;
+  }
+  return false;
+}
+
+// Going native, the program does not start the session's Xwayland, which
+// sway starts for the first X client: it does not ask the X display first.
+TEST(NativeWaylandBesideXwayland, TheNativeProgramStartsNoXwayland) {
+  Sway::Output output;
+  output.waitForXwayland = false;
+  Sway sway(output);
+  ASSERT_TRUE(sway.Ready());
+  ASSERT_FALSE(sway.display.empty());
+  ASSERT_FALSE(XwaylandServes(sway.display));
+  const pid_t program = StartProcess({VORNFLTK_EXE});
+  std::string views;
+  EXPECT_TRUE(WaitUntil([&] {
+    views = RunOk({"python3", "-c", ProgramViews}, sway.Message({"-t", "get_tree", "--raw"}));
+    return views == "xdg_shell focused\n";
+  })) << views;
+  EXPECT_FALSE(XwaylandServes(sway.display));
+  kill(program, SIGTERM);
+  WaitForExit(program, 30);
 }
 
 } // namespace
