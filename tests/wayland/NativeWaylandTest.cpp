@@ -21,8 +21,9 @@
 // The program as it is built, with an FLTK that has a Wayland backend, under
 // a headless sway without Xwayland: no X display at all, so whatever the
 // program shows is a native Wayland window, and whatever it does goes
-// through the compositor's own protocols. Keys come through the compositor's
-// virtual keyboard (wtype).
+// through the compositor's own protocols; and beside an Xwayland, where
+// FLTK still chooses Wayland unless asked for X11. Keys come through the
+// compositor's virtual keyboard (wtype).
 namespace {
 
 // Each view of the program in sway's tree: its shell and whether it has the
