@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/prctl.h>
 #include <thread>
@@ -221,6 +222,42 @@ TEST_F(NativeWayland, AReaderThatTakesNothingIsGivenUpWithoutHoldingTheWindow) {
   EXPECT_LT(got.size(), expected.size()) << "the reader was not given up";
   EXPECT_EQ(got, expected.substr(0, got.size()));
   EXPECT_TRUE(Running());
+}
+
+// A reader part-way through a result gets that result whole, though a
+// Convert put another on the clipboard meanwhile: every reader is written
+// from the copy that was on the clipboard when it asked.
+TEST_F(NativeWayland, AReaderGetsTheTextThatWasOnTheClipboardWhenItAsked) {
+  const std::string first = ConvertRepeated("if (a<b && c>d) x = y / 2; // a/b/c/d/e\n", 15);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t reader = fork();
+  if (reader == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execlp("wl-paste", "wl-paste", "--no-newline", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  // The program has begun writing into the pipe, which nobody reads yet.
+  pollfd readable{out[0], POLLIN, 0};
+  ASSERT_EQ(poll(&readable, 1, 30000), 1);
+  WaylandKeys({"ctrl+End"});
+  WaylandType("x");
+  WaylandKeys({"alt+c"});
+  const std::string second = PastedOtherThan(first);
+  EXPECT_NE(second.size(), first.size());
+  std::string got;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+    got.append(buffer, static_cast<std::size_t>(n));
+  close(out[0]);
+  EXPECT_EQ(WaitForExit(reader, 30), 0);
+  EXPECT_EQ(got.size(), first.size());
+  EXPECT_TRUE(got == first) << "the reader got another text than the one it asked for";
 }
 
 // `text` offered by a wl-copy in the foreground, the returned process's,
