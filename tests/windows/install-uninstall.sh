@@ -6,7 +6,7 @@
 # then leaves no file of its own behind, and nothing of its own in the files
 # the toolkit shares with other programs.
 set -eu
-build=$1 version=$2 prefix=$3
+build=$1 version=$2 prefix=$3 x_test_tool=$4
 fail() { echo "FAIL: $*"; exit 1; }
 base=vornfltk-$version-win64
 
@@ -18,7 +18,7 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d)
 . "$(dirname "$0")/../../scripts/private-xvfb.sh"
 trap 'wineserver -k 2>/dev/null || true; kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
-start_private_xvfb "$work"
+start_private_xvfb "$work" "$x_test_tool"
 
 drive="$prefix/drive_c"
 dir="$drive/Program Files/VORN_FLTK"
