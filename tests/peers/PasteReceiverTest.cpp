@@ -227,6 +227,7 @@ TEST_F(PasteReceiverTest, EveryPressPastesTheSelectionItNamedOnce) {
   const Case cases[] = {
       {"two Ctrl+V 0.1 s apart, the targets answered after 0.5 s",
        [] {
+         // The second press comes while the first paste waits for the targets.
          SendKeys({"ctrl+v", "ctrl+v"}, 100);
        },
        false, 30, "twice"},

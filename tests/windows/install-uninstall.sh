@@ -45,8 +45,10 @@ wine 'C:\Program Files\VORN_FLTK\vornfltk.exe' &
 app=$!
 window=$(timeout 60 xdotool search --sync --name '^VORN_FLTK for web-safe$' | head -n 1)
 [ -n "$window" ] || fail "the installed program shows no window"
-# Alt+F4 is the close request of a Windows desktop.
-xdotool key --window "$window" alt+F4 2>/dev/null
+# Alt+F4 is the close request of a Windows desktop. Wine 10 closes the window
+# on the press, so sending the release can fail on a window that is gone: the
+# program's status says whether the close worked.
+xdotool key --window "$window" alt+F4 2>/dev/null || true
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "the installed program ended with status $status"
