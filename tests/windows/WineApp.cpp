@@ -2,6 +2,7 @@
 
 #include "Clipboard.h"
 #include "Process.h"
+#include "RoundTrip.h"
 #include "XInput.h"
 #include "Xvfb.h"
 
@@ -12,12 +13,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Pings the window as a window manager does (_NET_WM_PING, EWMH) and waits
 // for the answer, which its client sends back to the root window, or for the
 // window's end: input that closed the window has been handled.
-bool Ping(Display* display, Window window, long serial, Clock::time_point end) {
+bool Ping(Display* display, Window window, long serial, RoundTripClock::time_point end) {
   const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
   const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
   XEvent request{};
@@ -31,7 +30,7 @@ bool Ping(Display* display, Window window, long serial, Clock::time_point end) {
   if (!XSendEvent(display, window, False, NoEventMask, &request))
     return false;
   XFlush(display);
-  for (;;) {
+  return WaitForAnswer(display, end, [&] {
     XEvent answer;
     if (XCheckTypedWindowEvent(display, window, UnmapNotify, &answer) ||
         XCheckTypedWindowEvent(display, window, DestroyNotify, &answer))
@@ -42,34 +41,24 @@ bool Ping(Display* display, Window window, long serial, Clock::time_point end) {
           answer.xclient.data.l[1] == serial &&
           answer.xclient.data.l[2] == static_cast<long>(window))
         return true;
-    const double left = std::chrono::duration<double>(end - Clock::now()).count();
-    if (left < 0 || !WaitUntilReadable(ConnectionNumber(display), left))
-      return false;
-    XEventsQueued(display, QueuedAfterReading);
-  }
+    return false;
+  });
 }
 
 // Returns once the Windows program of window `xid` has handled the input
 // sent to it so far; false when it gave no answer within timeoutSeconds.
 bool WaitForInputHandled(unsigned long xid, double timeoutSeconds = 30) {
-  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                   std::chrono::duration<double>(timeoutSeconds));
-  Display* display = XOpenDisplay(nullptr);
-  if (!display)
-    return false;
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  // The answers come to the root window. A window that is gone, or goes,
-  // has nothing left to handle.
-  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-  XSelectInput(display, xid, StructureNotifyMask);
-  XWindowAttributes attributes;
-  const bool answered = !XGetWindowAttributes(display, xid, &attributes) ||
-                        (Ping(display, xid, 1, end) && Ping(display, xid, 2, end));
-  XSelectInput(display, DefaultRootWindow(display), NoEventMask);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  XCloseDisplay(display);
-  return answered;
+  return OnOwnConnection(timeoutSeconds, [xid](Display* display, RoundTripClock::time_point end) {
+    // The answers come to the root window. A window that is gone, or goes,
+    // has nothing left to handle.
+    XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
+    XSelectInput(display, xid, StructureNotifyMask);
+    XWindowAttributes attributes;
+    const bool answered = !XGetWindowAttributes(display, xid, &attributes) ||
+                          (Ping(display, xid, 1, end) && Ping(display, xid, 2, end));
+    XSelectInput(display, DefaultRootWindow(display), NoEventMask);
+    return answered;
+  });
 }
 
 std::vector<std::string> WineCommand(const std::string& exe, const std::vector<std::string>& args) {
