@@ -112,7 +112,7 @@ std::string ReadAll(const std::string& path) {
 
 } // namespace
 
-bool BecomeCompositorUser() {
+bool BecomeCompositorUser(std::string* program) {
   if (geteuid() != 0)
     return true;
   // Test programs that start together make it one at a time: one whose
@@ -132,8 +132,23 @@ bool BecomeCompositorUser() {
     std::cerr << "cannot make the user " << CompositorUser << " for the compositor\n";
     return false;
   }
+  if (program) {
+    char dir[] = "/tmp/vornfltk-wayland-program.XXXXXX";
+    std::error_code failed;
+    const std::filesystem::path copy =
+        std::filesystem::path(mkdtemp(dir) ? dir : "") / std::filesystem::path(*program).filename();
+    // The user's own, so that the test removes it when done.
+    if (copy.parent_path().empty() || chmod(dir, 0755) != 0 ||
+        !std::filesystem::copy_file(*program, copy, failed) ||
+        chown(dir, user->pw_uid, user->pw_gid) != 0 ||
+        chown(copy.c_str(), user->pw_uid, user->pw_gid) != 0) {
+      std::cerr << "cannot copy " << *program << " where " << CompositorUser << " reads it\n";
+      return false;
+    }
+    *program = copy.string();
+  }
   if (initgroups(CompositorUser, user->pw_gid) != 0 || setgid(user->pw_gid) != 0 ||
-      setuid(user->pw_uid) != 0) {
+      setuid(user->pw_uid) != 0 || chdir("/") != 0) {
     std::cerr << "cannot become the user " << CompositorUser << "\n";
     return false;
   }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@
 // keys come through the compositor's virtual keyboard, the clipboard is
 // read and offered by native Wayland clients across sway's Xwayland bridge.
 namespace {
+
+// The program under test: the build's, or the copy the compositor's user
+// can read.
+std::string& Program() {
+  static std::string program = VORNFLTK_EXE;
+  return program;
+}
 
 // Each view of the program in sway's tree: its shell and whether it has the
 // focus, one a line.
@@ -36,7 +44,7 @@ protected:
     output.scale = GetParam();
     sway_ = std::make_unique<Sway>(output);
     ASSERT_TRUE(sway_->Ready());
-    program_ = StartProcess({VORNFLTK_EXE});
+    program_ = StartProcess({Program()});
     ASSERT_TRUE(WaitUntil([&] { return Views() == "xwayland focused\n"; }))
         << "sway shows no focused view of the program: " << Views();
     // The first run after another keymap may lose its keys: one that has
@@ -147,7 +155,12 @@ INSTANTIATE_TEST_SUITE_P(Output, Xwayland, ::testing::Values("", "2", "1.5"),
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (!BecomeCompositorUser())
+  if (!BecomeCompositorUser(&Program()))
     return 1;
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  if (Program() != VORNFLTK_EXE) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(Program()).parent_path(), ignored);
+  }
+  return result;
 }
