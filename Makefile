@@ -2,6 +2,11 @@
 # whatever they need first.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+# Tests run side by side, twice as many as there are cores: most of a window
+# or peer test is waiting (for another client, for a limit under test to
+# pass), so at one test a core the cores stand idle for more than half the
+# run.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 
 .PHONY: all deps test-deps build run check test test-sanitize test-fltk test-chroot package windows fuzz bench clean
 
@@ -51,7 +56,7 @@ check:
 	  ctest --test-dir $(BUILD) -N -L "^$$label$$" | grep -q '^Total Tests: [1-9]' || \
 	  { echo "no $$label tests in $(BUILD): the configure above says what is missing"; exit 1; }; \
 	done
-	ctest --test-dir $(BUILD) -L '^(unit|window|wayland|style)$$' --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) -L '^(unit|window|wayland|style)$$' --output-on-failure -j $(TEST_JOBS)
 
 # The whole suite against the system's FLTK, and its window tests under the
 # sanitizers (test-sanitize); then, for each release in FLTK_VERSIONS (none
@@ -65,7 +70,7 @@ CHROOT_LEGS ?=
 test: test-deps
 	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) test-sanitize SANITIZE_FROM=$(BUILD)
 	for version in $(FLTK_VERSIONS); do $(MAKE) test-fltk FLTK_SOURCE=$$version || exit 1; done
 	for leg in $(CHROOT_LEGS); do \
@@ -84,14 +89,15 @@ test-sanitize: test-deps
 	cmake -S . -B $(SANITIZE_BUILD) -C $(SANITIZE_FROM)/fltk-for-sanitizers.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON -DSANITIZE=ON
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target window_tests
-	ctest --test-dir $(SANITIZE_BUILD) -L '^window$$' --no-tests=error --output-on-failure -j $(JOBS)
+	ctest --test-dir $(SANITIZE_BUILD) -L '^window$$' --no-tests=error --output-on-failure -j $(TEST_JOBS)
 
 # The tests in FLTK_TEST_DIRS against FLTK $(FLTK_SOURCE) (1.3.11 or 1.4.5),
-# built from its vendored archive once in a build tree of its own, then the
-# window tests under the sanitizers against the same FLTK.
+# built from its vendored archive once in a build tree of its own (with 1.4,
+# built for Wayland and X11, also the Wayland tests: the native window among
+# them), then the window tests under the sanitizers against the same FLTK.
 FLTK_SOURCE ?= 1.4.5
 FLTK_BUILD = $(BUILD)-fltk-$(FLTK_SOURCE)
-FLTK_TEST_DIRS ?= tests/gui tests/peers
+FLTK_TEST_DIRS ?= tests/gui tests/peers $(if $(filter 1.4%,$(FLTK_SOURCE)),tests/wayland)
 test-fltk:
 	sh scripts/install-deps.sh run test fltk-source $(FLTK_DEPS)
 	cmake -S . -B $(FLTK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
@@ -99,7 +105,7 @@ test-fltk:
 	cmake --build $(FLTK_BUILD) -j $(JOBS) --target fltk_x11
 	for dir in $(FLTK_TEST_DIRS); do $(MAKE) -C $(FLTK_BUILD)/$$dir -j $(JOBS) all || exit 1; done
 	for dir in $(FLTK_TEST_DIRS); do \
-	  ctest --test-dir $(FLTK_BUILD)/$$dir --output-on-failure -j $(JOBS) || exit 1; done
+	  ctest --test-dir $(FLTK_BUILD)/$$dir --output-on-failure -j $(TEST_JOBS) || exit 1; done
 	$(MAKE) test-sanitize SANITIZE_FROM=$(FLTK_BUILD)
 
 # The X11 window and peer tests of this commit (committed work only) in a
@@ -110,7 +116,7 @@ DEBIAN ?= trixie
 CHROOT_DIR ?= build-chroot-$(DEBIAN)
 test-chroot:
 	sh scripts/install-deps.sh chroot
-	bash tests/debian/chroot-tests.sh $(DEBIAN) $(or $(FLTK),1.3) $(CHROOT_DIR) $(JOBS)
+	bash tests/debian/chroot-tests.sh $(DEBIAN) $(or $(FLTK),1.3) $(CHROOT_DIR) $(JOBS) $(TEST_JOBS)
 
 # vornfltk.exe for 64-bit Windows with its zip and installer, cross-built with
 # MinGW-w64 in a build tree of its own; FLTK is built there once, from source.

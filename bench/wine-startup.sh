@@ -25,7 +25,8 @@ start_once() { # EXE TITLE: prints milliseconds to the mapped window
   app=$!
   window=$(xdotool search --sync --onlyvisible --name "^$2\$" | head -n 1)
   after=$(now)
-  xdotool key --window "$window" alt+F4 2>/dev/null
+  # Wine 10 closes the window on the press; the release then finds none.
+  xdotool key --window "$window" alt+F4 2>/dev/null || true
   wait "$app" || true
   echo $(((after - before) / 1000000))
 }

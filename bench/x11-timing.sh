@@ -50,7 +50,7 @@ trap cleanup EXIT INT TERM
 . "$(dirname "$0")/../scripts/private-xvfb.sh"
 . "$(dirname "$0")/../scripts/click-points.sh"
 click_points "$build/tests/support/expected_values" || { echo "no click points from $build"; exit 1; }
-start_private_xvfb "$work" || { echo "Xvfb did not start"; exit 1; }
+start_private_xvfb "$work" "$build/tests/support/x_test_tool" || { echo "Xvfb did not start"; exit 1; }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 ms() { sed 's/ ms total.*//'; }

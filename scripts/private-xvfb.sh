@@ -1,18 +1,20 @@
 # Sourced by the scripts that need an X server of their own.
 #
-# start_private_xvfb DIR starts Xvfb on a free display, writing the display
-# number to DIR/display, exports DISPLAY and sets `server` to the server's
-# process id, which the caller's exit trap kills. It fails when no server has
-# come up within ten seconds.
+# start_private_xvfb DIR TOOL starts the private Xvfb of the test harness
+# through TOOL, its x_test_tool (tests/support/XTestTool.cpp), with DIR for
+# its files; exports DISPLAY once the server takes clients and sets `server`
+# to the tool's process id, which the caller's exit trap kills (the server
+# ends with the tool). It fails when the tool brings up no server.
 start_private_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$1/display" \
-    >/dev/null 2>&1 &
+  rm -f "$1/xvfb-display"
+  mkfifo "$1/xvfb-display"
+  "$2" xvfb >"$1/xvfb-display" &
   server=$!
-  for _ in $(seq 100); do
-    [ -s "$1/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$1/display" ] || return 1
-  DISPLAY=:$(cat "$1/display")
+  # The tool prints the display once the server has said it is ready; its
+  # output ends without a line when the server did not come up.
+  DISPLAY=""
+  read -r DISPLAY <"$1/xvfb-display" || true
+  rm -f "$1/xvfb-display"
+  [ -n "$DISPLAY" ] || return 1
   export DISPLAY
 }

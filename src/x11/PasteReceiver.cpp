@@ -626,5 +626,9 @@ bool GiveUpStalledPaste(TransferClock::time_point now) {
     drop = PendingDrop{};
     fl_selection_requestor = nullptr;
   }
+  return PasteUnderWay();
+}
+
+bool PasteUnderWay() {
   return current.active || requests.Waiting() || drop.pending;
 }

@@ -30,3 +30,9 @@ bool NoticePasteRequests();
 // Gives up a transfer whose owner has sent nothing for too long, and a
 // paste or drop whose owner never answered; true while any is under way.
 bool GiveUpStalledPaste(TransferClock::time_point now);
+
+// True while a paste or a drop arrives, or waits for its owner's first
+// answer: until then nothing more reaches a widget or the user. The owner
+// of a transfer given up may still be writing; that is kept out of use and
+// counts for nothing here.
+bool PasteUnderWay();

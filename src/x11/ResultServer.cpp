@@ -1,5 +1,6 @@
 #include "ResultServer.h"
 
+#include "ExitLimit.h"
 #include "FltkSelectionState.h"
 #include "SelectionAtoms.h"
 #include "SelectionOwnership.h"
@@ -16,7 +17,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <unordered_set>
 
@@ -52,10 +52,12 @@ constexpr std::size_t PieceSize = 1 << 20;
 // clipboard manager names one pair for each target on offer.
 constexpr long MaxPairs = 256;
 
-std::optional<TransferClock::time_point> deadline;
+ExitLimit exitLimit;
 
+// Looked at for each request and each target of a request for several: one
+// event can bring many, and the time goes on while they are served.
 bool PastDeadline() {
-  return deadline && TransferClock::now() > *deadline;
+  return exitLimit.Refuses(TransferClock::now());
 }
 
 enum class Encoding { Utf8, Latin1, Ascii };
@@ -396,5 +398,5 @@ std::vector<Atom> ServedTextTargets(int slot) {
 }
 
 void ServeNothingAfter(TransferClock::time_point when) {
-  deadline = when;
+  exitLimit.ServeNothingAfter(when);
 }

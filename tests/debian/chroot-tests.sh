@@ -1,5 +1,5 @@
 #!/bin/bash
-# chroot-tests.sh RELEASE FLTK DIR [JOBS]
+# chroot-tests.sh RELEASE FLTK DIR [JOBS [TEST_JOBS]]
 #
 # Builds this commit in a fresh Debian RELEASE (trixie, forky, testing, ...)
 # made with debootstrap in DIR, against the release's own FLTK package
@@ -20,11 +20,11 @@
 set -euo pipefail
 
 usage() {
-  echo "usage: $0 RELEASE 1.3|1.4 DIR [JOBS]" >&2
+  echo "usage: $0 RELEASE 1.3|1.4 DIR [JOBS [TEST_JOBS]]" >&2
   exit 2
 }
 [ $# -ge 3 ] || usage
-release=$1 fltk=$2 root=$3 jobs=${4:-2}
+release=$1 fltk=$2 root=$3 jobs=${4:-2} test_jobs=${5:-${4:-2}}
 case $fltk in 1.3 | 1.4) ;; *) usage ;; esac
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -170,4 +170,4 @@ in_chroot "$user" "cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD
 in_chroot "$user" "cmake --build build -j $jobs --target vornfltk window_tests"
 # The program is linked against the FLTK this leg is for.
 in_chroot "$user" "ldd build/vornfltk | grep -F 'libfltk.so.$fltk' || { ldd build/vornfltk; echo 'vornfltk is not linked against libfltk.so.$fltk' >&2; exit 1; }"
-in_chroot "$user" "ctest --test-dir build -L '^window\$' --no-tests=error --output-on-failure -j $jobs"
+in_chroot "$user" "ctest --test-dir build -L '^window\$' --no-tests=error --output-on-failure -j $test_jobs"

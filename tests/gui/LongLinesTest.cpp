@@ -386,8 +386,15 @@ TEST_F(LongLinesTest, EveryMoveThroughALongLineLandsWhereFltksOwnEditorLandsIt) 
         SendKeys(pressed, 30);
     };
   };
+  // A click's press and release are handled in one pass, once xdotool has
+  // ended: FLTK does not handle events while it runs. A press on the
+  // scrollbar's trough or arrow held past its first repeat (INITIALREPEAT,
+  // 0.5 s, Fl_Scrollbar.cxx) steps once more, and a busy machine can hold
+  // the release back that long.
   auto click = [](WindowPoint at, int button) {
-    return [at, button](const std::string& id) { RunOk(ClickCommand(id, at, button)); };
+    return [at, button](const std::string& id) {
+      EXPECT_EQ(RunProcess(ClickCommand(id, at, button), {}, {}, 30).exitStatus, 0);
+    };
   };
   const WindowPoint barTop{bar->x() + bar->w() / 2, bar->y() + bar->w() + 4};
   const WindowPoint barArrowDown{bar->x() + bar->w() / 2, bar->y() + bar->h() - bar->w() / 2};

@@ -74,7 +74,7 @@ exec_line=$(sed -n 's/^Exec=//p' "$desktop")
 [ "$(command -v "$exec_line")" = /usr/bin/vornfltk ] ||
   fail "the menu entry's Exec=$exec_line is not the installed program"
 
-start_private_xvfb "$work" || fail "Xvfb did not start"
+start_private_xvfb "$work" "$x_test_tool" || fail "Xvfb did not start"
 
 "$exec_line" &
 app=$!

@@ -6,6 +6,7 @@
 // GoogleTest first: Xlib's macros (None, Bool) would break its headers.
 #include <gtest/gtest.h>
 
+#include "PasteReceiver.h"
 #include "PeerWindowTest.h"
 #include "SelectionPeers.h"
 #include "TransferClock.h"
@@ -39,20 +40,29 @@ protected:
   // then for anything more that comes: true when it holds `expected`.
   bool Holds(const std::string& expected, double seconds = 60) {
     WaitUntil([&] { return Length() >= expected.size() || !notices.empty(); }, seconds);
-    Settle(500);
+    UntilNothingMoreComes(seconds);
     return BufferText(app->codeBuffer) == expected;
   }
   // The one notice shown since the last call; "" when there was none, or
   // more than one.
   std::string OnlyNotice(double seconds) {
     WaitUntil([] { return !notices.empty(); }, seconds);
-    Settle(300);
+    UntilNothingMoreComes(seconds);
     const std::string notice = notices.size() == 1 ? notices.front().text : "";
     EXPECT_EQ(notices.size(), 1u);
     notices.clear();
     return notice;
   }
   void WaitForLine(const std::string& line) { EXPECT_EQ(owner->NextLine(), line); }
+  // Text and notices come only while a paste arrives or waits for its
+  // owner: once none does (a press handled meanwhile would show as one),
+  // the editor and the notices hold all there is to come.
+  void UntilNothingMoreComes(double seconds) {
+    HandlePending();
+    EXPECT_TRUE(WaitUntil([] { return !PasteUnderWay(); }, seconds))
+        << "a paste is still under way";
+    HandlePending();
+  }
 
   std::unique_ptr<XPeer> owner;
 };
@@ -217,6 +227,7 @@ TEST_F(PasteReceiverTest, EveryPressPastesTheSelectionItNamedOnce) {
   const Case cases[] = {
       {"two Ctrl+V 0.1 s apart, the targets answered after 0.5 s",
        [] {
+         // The second press comes while the first paste waits for the targets.
          SendKeys({"ctrl+v", "ctrl+v"}, 100);
        },
        false, 30, "twice"},

@@ -4,13 +4,10 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
-
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-bool AskAndWait(Display* display, Window program, Window requestor, Clock::time_point end) {
+bool AskAndWait(Display* display, Window program, Window requestor,
+                RoundTripClock::time_point end) {
   const Atom selection = XInternAtom(display, "ROUND_TRIP", False);
   XEvent request{};
   request.xselectionrequest.type = SelectionRequest;
@@ -23,12 +20,39 @@ bool AskAndWait(Display* display, Window program, Window requestor, Clock::time_
   if (!XSendEvent(display, program, False, NoEventMask, &request))
     return false;
   XFlush(display);
-  for (;;) {
+  return WaitForAnswer(display, end, [&] {
     XEvent answer;
     while (XCheckTypedWindowEvent(display, requestor, SelectionNotify, &answer))
       if (answer.xselection.selection == selection)
         return true;
-    const double left = std::chrono::duration<double>(end - Clock::now()).count();
+    return false;
+  });
+}
+
+} // namespace
+
+bool OnOwnConnection(double timeoutSeconds,
+                     const std::function<bool(Display*, RoundTripClock::time_point)>& ask) {
+  const RoundTripClock::time_point end =
+      RoundTripClock::now() + std::chrono::duration_cast<RoundTripClock::duration>(
+                                  std::chrono::duration<double>(timeoutSeconds));
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return false;
+  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  const bool answered = ask(display, end);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XCloseDisplay(display);
+  return answered;
+}
+
+bool WaitForAnswer(Display* display, RoundTripClock::time_point end,
+                   const std::function<bool()>& answered) {
+  for (;;) {
+    if (answered())
+      return true;
+    const double left = std::chrono::duration<double>(end - RoundTripClock::now()).count();
     if (left < 0 || !WaitUntilReadable(ConnectionNumber(display), left))
       return false;
     // Reads what has come into the queue.
@@ -36,24 +60,13 @@ bool AskAndWait(Display* display, Window program, Window requestor, Clock::time_
   }
 }
 
-} // namespace
-
 bool WaitForEventsHandled(unsigned long xid, double timeoutSeconds) {
-  const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                   std::chrono::duration<double>(timeoutSeconds));
-  Display* display = XOpenDisplay(nullptr);
-  if (!display)
-    return false;
-  // A program that is gone, or a window that is, answers nothing: no error
-  // ends the test program for it.
-  XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-  const Window requestor =
-      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-  const bool answered =
-      AskAndWait(display, xid, requestor, end) && AskAndWait(display, xid, requestor, end);
-  XDestroyWindow(display, requestor);
-  XSync(display, False);
-  XSetErrorHandler(previous);
-  XCloseDisplay(display);
-  return answered;
+  return OnOwnConnection(timeoutSeconds, [xid](Display* display, RoundTripClock::time_point end) {
+    const Window requestor =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    const bool answered =
+        AskAndWait(display, xid, requestor, end) && AskAndWait(display, xid, requestor, end);
+    XDestroyWindow(display, requestor);
+    return answered;
+  });
 }

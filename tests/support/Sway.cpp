@@ -122,7 +122,7 @@ std::string ReadAll(const std::string& path) {
 
 } // namespace
 
-bool BecomeCompositorUser() {
+bool BecomeCompositorUser(std::string* program) {
   if (geteuid() != 0)
     return true;
   // Test programs that start together make it one at a time: one whose
@@ -142,8 +142,43 @@ bool BecomeCompositorUser() {
     std::cerr << "cannot make the user " << CompositorUser << " for the compositor\n";
     return false;
   }
+  if (program) {
+    char dir[] = "/tmp/vornfltk-wayland-program.XXXXXX";
+    std::error_code failed;
+    const std::filesystem::path copy =
+        std::filesystem::path(mkdtemp(dir) ? dir : "") / std::filesystem::path(*program).filename();
+    // The user's own, so that the test removes it when done.
+    if (copy.parent_path().empty() || chmod(dir, 0755) != 0 ||
+        !std::filesystem::copy_file(*program, copy, failed) ||
+        chown(dir, user->pw_uid, user->pw_gid) != 0 ||
+        chown(copy.c_str(), user->pw_uid, user->pw_gid) != 0) {
+      std::cerr << "cannot copy " << *program << " where " << CompositorUser << " reads it\n";
+      return false;
+    }
+    // Libraries from outside the system's folders (an FLTK built in the
+    // tree, found by the program's run path) come along, found through
+    // LD_LIBRARY_PATH, which the loader searches before a run path.
+    std::istringstream libraries(RunOk({"ldd", *program}));
+    for (std::string line; std::getline(libraries, line);) {
+      const auto arrow = line.find("=> /");
+      if (arrow == std::string::npos)
+        continue;
+      const std::string library = line.substr(arrow + 3, line.find(" (", arrow) - arrow - 3);
+      if (library.rfind("/lib/", 0) == 0 || library.rfind("/usr/", 0) == 0)
+        continue;
+      const std::filesystem::path libraryCopy =
+          copy.parent_path() / std::filesystem::path(library).filename();
+      if (!std::filesystem::copy_file(library, libraryCopy, failed) ||
+          chown(libraryCopy.c_str(), user->pw_uid, user->pw_gid) != 0) {
+        std::cerr << "cannot copy " << library << " where " << CompositorUser << " reads it\n";
+        return false;
+      }
+      setenv("LD_LIBRARY_PATH", dir, 1);
+    }
+    *program = copy.string();
+  }
   if (initgroups(CompositorUser, user->pw_gid) != 0 || setgid(user->pw_gid) != 0 ||
-      setuid(user->pw_uid) != 0) {
+      setuid(user->pw_uid) != 0 || chdir("/") != 0) {
     std::cerr << "cannot become the user " << CompositorUser << "\n";
     return false;
   }
@@ -151,6 +186,18 @@ bool BecomeCompositorUser() {
   setenv("USER", CompositorUser, 1);
   setenv("LOGNAME", CompositorUser, 1);
   return true;
+}
+
+int RunAllTestsAsCompositorUser(std::string* program) {
+  const std::string built = *program;
+  if (!BecomeCompositorUser(program))
+    return 1;
+  const int result = RUN_ALL_TESTS();
+  if (*program != built) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(*program).parent_path(), ignored);
+  }
+  return result;
 }
 
 Sway::Sway() : Sway(Output{}) {}

@@ -18,7 +18,17 @@ inline constexpr const char* CompositorUser = "vornfltk-wayland";
 // and each can reach the others' sockets (Xwayland lets in its own user's
 // clients only, by their credentials). False, with the reason printed, when
 // that cannot be done.
-bool BecomeCompositorUser();
+//
+// The build tree may lie in a folder only root enters (a temporary folder
+// made with mktemp -d): `program`, when given, is then copied to a folder of
+// its own that the user can read, with the libraries it loads from outside
+// the system's folders, and set to that copy's path; and the process leaves
+// its working folder for /.
+bool BecomeCompositorUser(std::string* program = nullptr);
+
+// A test program's gtest run as CompositorUser (BecomeCompositorUser, with
+// `program` copied where needed, the copy removed after): its exit status.
+int RunAllTestsAsCompositorUser(std::string* program);
 
 // A headless sway of the test's own: its headless backend drawing with
 // pixman, no input devices but the virtual ones of its clients, a private

@@ -27,6 +27,13 @@
 // compositor's virtual keyboard (wtype).
 namespace {
 
+// The program under test: the build's, or the copy the compositor's user
+// can read.
+std::string& Program() {
+  static std::string program = VORNFLTK_EXE;
+  return program;
+}
+
 // Each view of the program in sway's tree: its shell and whether it has the
 // focus, one a line; a native window is known by FLTK's app id, the
 // program's window class.
@@ -50,7 +57,7 @@ protected:
     sway_ = std::make_unique<Sway>(output);
     ASSERT_TRUE(sway_->Ready());
     keyboard_ = std::make_unique<StandingKeyboard>();
-    program_ = StartProcess({VORNFLTK_EXE});
+    program_ = StartProcess({Program()});
     ASSERT_TRUE(WaitUntil([&] { return Views() == "xdg_shell focused\n"; }))
         << "sway shows no focused native view of the program: " << Views();
   }
@@ -131,7 +138,7 @@ TEST(NativeWaylandBesideXwayland, TheWindowIsNativeUnlessX11IsAskedFor) {
   ASSERT_TRUE(sway.Ready());
   for (const bool askX11 : {false, true}) {
     SCOPED_TRACE(askX11);
-    std::vector<std::string> argv = {VORNFLTK_EXE};
+    std::vector<std::string> argv = {Program()};
     if (askX11)
       argv.insert(argv.begin(), {"env", "FLTK_BACKEND=x11"});
     const pid_t program = StartProcess(argv);
@@ -370,7 +377,7 @@ TEST(NativeWaylandBesideXwayland, TheNativeProgramStartsNoXwayland) {
   ASSERT_TRUE(sway.Ready());
   ASSERT_FALSE(sway.display.empty());
   ASSERT_FALSE(XwaylandServes(sway.display));
-  const pid_t program = StartProcess({VORNFLTK_EXE});
+  const pid_t program = StartProcess({Program()});
   std::string views;
   EXPECT_TRUE(WaitUntil([&] {
     views = RunOk({"python3", "-c", ProgramViews}, sway.Message({"-t", "get_tree", "--raw"}));
@@ -385,7 +392,5 @@ TEST(NativeWaylandBesideXwayland, TheNativeProgramStartsNoXwayland) {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (!BecomeCompositorUser())
-    return 1;
-  return RUN_ALL_TESTS();
+  return RunAllTestsAsCompositorUser(&Program());
 }

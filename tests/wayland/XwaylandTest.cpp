@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,13 @@
 // keys come through the compositor's virtual keyboard, the clipboard is
 // read and offered by native Wayland clients across sway's Xwayland bridge.
 namespace {
+
+// The program under test: the build's, or the copy the compositor's user
+// can read.
+std::string& Program() {
+  static std::string program = VORNFLTK_EXE;
+  return program;
+}
 
 // Each view of the program in sway's tree: its shell and whether it has the
 // focus, one a line.
@@ -38,7 +46,7 @@ protected:
     sway_ = std::make_unique<Sway>(output);
     ASSERT_TRUE(sway_->Ready());
     // An FLTK with a Wayland backend would open a native window here.
-    program_ = StartProcess({"env", "FLTK_BACKEND=x11", VORNFLTK_EXE});
+    program_ = StartProcess({"env", "FLTK_BACKEND=x11", Program()});
     ASSERT_TRUE(WaitUntil([&] { return Views() == "xwayland focused\n"; }))
         << "sway shows no focused view of the program: " << Views();
     // The first run after another keymap may lose its keys: one that has
@@ -149,7 +157,5 @@ INSTANTIATE_TEST_SUITE_P(Output, Xwayland, ::testing::Values("", "2", "1.5"),
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (!BecomeCompositorUser())
-    return 1;
-  return RUN_ALL_TESTS();
+  return RunAllTestsAsCompositorUser(&Program());
 }

@@ -43,12 +43,20 @@ public:
   // editor has the keyboard again.
   std::string EditorText() override;
   // Under Wine the X events reach the Windows program's message queue before
-  // the program handles them, so an X round trip says nothing of what it has
-  // handled: a pause stands for it. Nor does a message to the window from a
-  // Windows program say more: a sent or posted one, and the clipboard's
+  // the program handles them, so one X round trip says only that the input
+  // before it is queued. Nor does a message to the window from a Windows
+  // program say more: a sent or posted one, and the clipboard's
   // WM_RENDERFORMAT (FLTK's copy renders late, src/Fl_win32.cxx), is taken
-  // before the input queued ahead of it; a repaint comes after queued input,
-  // but Wine reads X's events into the queue only once the program waits with
-  // nothing queued, so a repaint can overtake input still unread.
+  // before the input queued ahead of it. Wine answers a window manager's
+  // ping (_NET_WM_PING) itself, in the program's thread, as it reads X's
+  // events into the queue; and it reads them there when the program looks
+  // for a message and has none queued (FLTK's loop, src/Fl_win32.cxx, drains
+  // the queue each time it waits). So the window is pinged twice, the second
+  // time once the first is answered: the first answer says the input is
+  // queued, the second that the program has taken it all and handled it. A
+  // window hidden or gone has handled the input that closed it. While the
+  // program waits for another program (a paste rendered by the clipboard's
+  // owner), Wine may answer earlier; what a test reads of the clipboard it
+  // waits for.
   void Sync() override;
 };

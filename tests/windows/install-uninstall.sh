@@ -6,7 +6,7 @@
 # then leaves no file of its own behind, and nothing of its own in the files
 # the toolkit shares with other programs.
 set -eu
-build=$1 version=$2 prefix=$3
+build=$1 version=$2 prefix=$3 x_test_tool=$4
 fail() { echo "FAIL: $*"; exit 1; }
 base=vornfltk-$version-win64
 
@@ -18,7 +18,7 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 work=$(mktemp -d)
 . "$(dirname "$0")/../../scripts/private-xvfb.sh"
 trap 'wineserver -k 2>/dev/null || true; kill "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
-start_private_xvfb "$work"
+start_private_xvfb "$work" "$x_test_tool"
 
 drive="$prefix/drive_c"
 dir="$drive/Program Files/VORN_FLTK"
@@ -45,8 +45,10 @@ wine 'C:\Program Files\VORN_FLTK\vornfltk.exe' &
 app=$!
 window=$(timeout 60 xdotool search --sync --name '^VORN_FLTK for web-safe$' | head -n 1)
 [ -n "$window" ] || fail "the installed program shows no window"
-# Alt+F4 is the close request of a Windows desktop.
-xdotool key --window "$window" alt+F4 2>/dev/null
+# Alt+F4 is the close request of a Windows desktop. Wine 10 closes the window
+# on the press, so sending the release can fail on a window that is gone: the
+# program's status says whether the close worked.
+xdotool key --window "$window" alt+F4 2>/dev/null || true
 status=0
 wait "$app" || status=$?
 [ "$status" -eq 0 ] || fail "the installed program ended with status $status"
