@@ -26,8 +26,8 @@
 // (src/drivers/Wayland/fl_wayland_clipboard_dnd.cxx): a stalled or slow
 // program holds the window, a dying one leaves a cut text in silence. None
 // of them is left to FLTK there: the program serves its clipboard and reads
-// pastes itself (src/wayland), and refuses, saying so, what it does not yet
-// do itself: a drop.
+// pastes itself (src/wayland), and refuses a drop, saying so: it reads
+// only the clipboard's offers, not a drag's.
 namespace {
 
 bool onWayland = false;
@@ -70,7 +70,8 @@ int Paste(int, Fl_Text_Editor* editor) {
 }
 
 void RefuseDrop(CodeEditor*) {
-  TellUser("On Wayland the program cannot yet take a dropped text; nothing was inserted." +
+  TellUser("On a Wayland window the program does not take dropped text; nothing was inserted "
+           "(paste it with Ctrl+V instead)." +
            AskForX11);
 }
 
