@@ -9,7 +9,9 @@ Every folder of src/ is a layer with a library of its own. The rules:
 
 - A file includes a header of the project only from its own library or from
   one its library links, directly or through another: includes run down the
-  link graph, never up or sideways.
+  link graph, never up or sideways. A file this build does not compile
+  (another platform's) counts as its folder library's; an include between
+  two such files is left to the build that compiles them.
 - Platform headers (<X11/...>, <FL/x.H>, <windows.h>) and tests of _WIN32 are
   only in platform files, which CMake's platform branch picks: files named
   *X11.cpp or *Windows.cpp, and everything in src/x11, which is built on X11
@@ -83,6 +85,9 @@ for name, t in sorted(targets.items()):
 
 faults = []
 target_of = {}
+# The files this build compiles none of (another platform's, or a Wayland
+# file where FLTK has no Wayland backend): their folder's library stands in.
+uncompiled = set()
 for path in files:
     stem = os.path.splitext(path)[0]
     owner = compiled_by.get(path) or compiled_by.get(stem + ".cpp")
@@ -91,6 +96,8 @@ for path in files:
         faults.append(f"{path}: no target of the build owns its folder")
         continue
     target_of[path] = owner
+    if not (compiled_by.get(path) or compiled_by.get(stem + ".cpp")):
+        uncompiled.add(path)
 # Includes name a header without its folder, so each name is one header.
 header_at = {}
 for path in files:
@@ -106,7 +113,7 @@ def links_platform(name):
 
 def in_platform_folder(path, folder):
     return path.startswith(folder + os.sep) and (
-        path not in target_of or links_platform(target_of[path]))
+        path not in target_of or path in uncompiled or links_platform(target_of[path]))
 
 def platform_of(path):
     base = os.path.splitext(os.path.basename(path))[0]
@@ -159,8 +166,11 @@ for path in files:
                 continue
             target = header_at[m.group(1)]
             edges.setdefault(path, []).append(target)
-            other = target_of[target]
-            if other not in reach[owner]:
+            other = target_of.get(target)
+            # Between two files this build does not compile, its links say
+            # nothing: the build that compiles them judges that include.
+            judged = other and not (path in uncompiled and target in uncompiled)
+            if judged and other not in reach[owner]:
                 fault(path, "layer",
                       f"{where}: includes {target}, but {owner} does not link {other}")
             if platform_of(target) and platform_of(target) not in MAY_INCLUDE.get(platform, set()):
