@@ -35,12 +35,13 @@ std::string& Program() {
 }
 
 // Each view of the program in sway's tree: its shell and whether it has the
-// focus, one a line; a native window is known by FLTK's app id, the
-// program's window class.
+// focus, one a line. A native window is known by the app id FLTK gives it:
+// the window's class (FLTK 1.4.5, Fl_Wayland_Window_Driver::makeWindow()),
+// or the program's name, which earlier 1.4 releases take (Debian 13's 1.4.3).
 constexpr const char* ProgramViews = R"(
 import json, sys
 def walk(node):
-    ours = node.get("app_id") == "VORNFLTK" or \
+    ours = node.get("app_id") in ("VORNFLTK", "vornfltk") or \
         (node.get("window_properties") or {}).get("class") == "VORNFLTK"
     if ours:
         print(node.get("shell"), "focused" if node.get("focused") else "unfocused")
