@@ -104,7 +104,7 @@ wait_for_views() { # COUNT
   i=0
   while [ "$(program_views | wc -l)" != "$1" ]; do
     i=$((i + 1))
-    [ $i -le 300 ] || { echo "sway does not show $1 views of the program" >&2; return 1; }
+    [ $i -le 300 ] || { echo "sway does not show $1 views of the program: $(program_views)" >&2; return 1; }
     sleep 0.1
   done
 }
