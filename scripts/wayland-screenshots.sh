@@ -3,14 +3,17 @@
 # at output scales 1, 2 and 1.5 (SCALES to choose others), taken with grim
 # at the output's own pixel density:
 #
-#   OUT_DIR/main-SCALE.png    the window with a short snippet typed (wtype)
-#   OUT_DIR/notice-SCALE.png  the notice of a paste that never arrives (a
-#                             wl-copy stopped before it hands its text over),
-#                             with the window beside it: the whole output
+#   OUT_DIR/main-SCALE.png      the window with a short snippet typed (wtype)
+#   OUT_DIR/menu-SCALE.png      the editor's context menu open (the Menu key),
+#                               the whole output
+#   OUT_DIR/dropdown-SCALE.png  the language drop-down open (Shift+Tab to it,
+#                               Space), the whole output
+#   OUT_DIR/notice-SCALE.png    the notice of a paste that never arrives (a
+#                               wl-copy stopped before it hands its text
+#                               over), with the window: the whole output
 #   OUT_DIR/notice-only-SCALE.png  the notice's own window
 #
-# The language drop-down and the editor's context menu are not taken: the
-# headless sway has no pointer of its own, and wtype brings a keyboard only.
+# Keys only: the headless sway has no pointer, and wtype brings a keyboard.
 # Needs sway, wtype, wl-clipboard, grim and python3; run as root, it runs as
 # the compositor's user (scripts/wayland-session.sh), who must be able to
 # read BUILD_DIR.
@@ -76,6 +79,26 @@ for scale in ${SCALES:-1 2 1.5}; do
   # What the program committed last has reached the output by the next frame.
   sleep 0.3
   grim -g "$(program_views | head -n 1)" "$out/main-$scale.png"
+
+  # The editor's context menu, by the Menu key (Shift+F10 too), over the
+  # window: the whole output.
+  wtype -k Menu
+  wait_idle "$app"
+  sleep 0.3
+  grim "$out/menu-$scale.png"
+  wtype -k Escape
+  # The language drop-down: Shift+Tab takes the focus back from the editor
+  # to it (wtype sends ISO_Left_Tab as it is, which FLTK reads as Tab and
+  # the editor leaves to the window's navigation), and Space opens it.
+  wtype -M shift -k ISO_Left_Tab -m shift
+  wtype -k space
+  wait_idle "$app"
+  sleep 0.3
+  grim "$out/dropdown-$scale.png"
+  wtype -k Escape
+  # Tab gives the editor the focus again.
+  wtype -k Tab
+  wait_idle "$app"
 
   # A paste from an owner that never writes is given up after the stall
   # limit (4 s), with a notice.
