@@ -41,9 +41,6 @@ if [ "$(id -u)" = 0 ]; then
   rm -rf "$shots"
   [ $status = 0 ] || exit $status
   echo "wrote $(ls "$out" | tr '\n' ' ')in $out"
-  facts=""
-  for scale in ${SCALES:-1 2 1.5}; do facts="$facts $scale=$out/main-$scale.png"; done
-  python3 "$here/wayland-pixel-facts.py" $facts
   exit 0
 fi
 
@@ -118,3 +115,8 @@ for scale in ${SCALES:-1 2 1.5}; do
   app=""
   stop_sway
 done
+
+# The facts of the editor's text in each main picture, named as in OUT_DIR.
+facts=""
+for scale in ${SCALES:-1 2 1.5}; do facts="$facts $scale=main-$scale.png"; done
+(cd "$out" && python3 "$here/wayland-pixel-facts.py" $facts)
