@@ -92,11 +92,13 @@ test-sanitize: test-deps
 	ctest --test-dir $(SANITIZE_BUILD) -L '^window$$' --no-tests=error --output-on-failure -j $(TEST_JOBS)
 
 # The tests in FLTK_TEST_DIRS against FLTK $(FLTK_SOURCE) (1.3.11 or 1.4.5),
-# built from its vendored archive once in a build tree of its own, then the
-# window tests under the sanitizers against the same FLTK.
+# built from its vendored archive once in a build tree of its own (with 1.4,
+# built for Wayland and X11, also the Wayland tests, the native window among
+# them, and the layer check of that build's Wayland files), then the window
+# tests under the sanitizers against the same FLTK.
 FLTK_SOURCE ?= 1.4.5
 FLTK_BUILD = $(BUILD)-fltk-$(FLTK_SOURCE)
-FLTK_TEST_DIRS ?= tests/gui tests/peers
+FLTK_TEST_DIRS ?= tests/gui tests/peers $(if $(filter 1.4%,$(FLTK_SOURCE)),tests/wayland tests/style)
 test-fltk:
 	sh scripts/install-deps.sh run test fltk-source $(FLTK_DEPS)
 	cmake -S . -B $(FLTK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \

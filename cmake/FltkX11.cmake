@@ -107,6 +107,25 @@ if(NOT FLTK_VERSION MATCHES "^1\\.(3|4)\\.[0-9]+$" OR FLTK_VERSION VERSION_LESS 
 endif()
 message(STATUS "FLTK ${FLTK_VERSION}: ${where}")
 
+# Whether this FLTK has a Wayland backend beside X11 (FLTK 1.4 built for both,
+# as distributions build it), which then chooses at run time where the
+# program's windows go; the program's own Wayland transfers (src/wayland) are
+# built for it. The vendored 1.4 is built so; an installed one says it in its
+# FL/fl_config.h.
+set(FLTK_HAS_WAYLAND OFF)
+if(NOT FLTK_VERSION VERSION_LESS 1.4)
+  if(FLTK_FROM_SOURCE)
+    set(FLTK_HAS_WAYLAND ON)
+  elseif(EXISTS "${FLTK_INCLUDE_DIR}/FL/fl_config.h")
+    file(STRINGS "${FLTK_INCLUDE_DIR}/FL/fl_config.h" wayland_define
+         REGEX "^#define FLTK_USE_WAYLAND[ \t]+1")
+    if(wayland_define)
+      set(FLTK_HAS_WAYLAND ON)
+    endif()
+  endif()
+endif()
+message(STATUS "FLTK's Wayland backend: ${FLTK_HAS_WAYLAND}")
+
 if(FLTK_FROM_SOURCE)
   add_library(fltk_core SHARED IMPORTED GLOBAL)
   add_dependencies(fltk_core fltk_x11)

@@ -56,7 +56,7 @@ void fl_w_cb(Fl_Widget* widget, void* data) {
 wMain::wMain(int, char**) {
   createComponents();
   Notice::BelongTo(mainWindow);
-  InstallTransfers();
+  InstallTransfers(static_cast<CodeEditor*>(codeEditor));
   GuardMemoryHungryEdits(static_cast<CodeEditor*>(codeEditor));
   KeepCloseRequestsDuringMenus();
   // FLTK would give the keyboard to the first widget that takes it, the
@@ -196,7 +196,7 @@ void wMain::WidgetCallback(Fl_Widget* widget) {
 
   // One replace of the whole text keeps the conversion a single undo step.
   codeBuffer->replace(0, length, result.get());
-  Fl::copy(result.get(), static_cast<int>(size), 1, Fl::clipboard_plain_text);
+  PutOnClipboard(result.get(), size);
   // A click on Convert takes the keyboard focus; Ctrl+Z and typing belong to
   // the editor.
   codeEditor->take_focus();

@@ -53,13 +53,28 @@ std::string Named(const char* variable, const std::string& value, const char* fa
   return std::string(variable) + " is \"" + value + "\", " + failure;
 }
 
+// An FLTK with a Wayland backend takes the compositor where one answers,
+// unless FLTK_BACKEND=x11 asks for X11 (attempt_wayland() in FLTK's
+// src/drivers/Wayland/fl_wayland_platform_init.cxx, which needs
+// XDG_RUNTIME_DIR as WaylandSocket() does).
+#ifdef VORNFLTK_FLTK_HAS_WAYLAND
+constexpr bool FltkTakesTheCompositorFirst = true;
+#else
+constexpr bool FltkTakesTheCompositorFirst = false;
+#endif
+
 } // namespace
 
 std::string MissingGraphicalSession() {
-  if (XServerAnswers())
-    return {};
   const std::string wayland = Env("WAYLAND_DISPLAY");
   const std::string socket = WaylandSocket(wayland.empty() ? "wayland-0" : wayland);
+  // There the X display is not asked: the first X client starts the
+  // session's Xwayland (sway and mutter start theirs so), which a native
+  // window does not use.
+  if (FltkTakesTheCompositorFirst && Env("FLTK_BACKEND") != "x11" && CompositorAnswers(socket))
+    return {};
+  if (XServerAnswers())
+    return {};
   if (CompositorAnswers(socket))
     return {};
   std::string waylandFailure = "where no compositor answers";

@@ -3,6 +3,7 @@
 #include "CodeEditor.h"
 #include "FltkGeneration.h"
 #include "MemoryHeadroom.h"
+#include "PlatformTransfers.h"
 #include "TransferNotice.h"
 
 #include <FL/Fl.H>
@@ -51,7 +52,7 @@ bool MayRemove(std::size_t bytes) {
 
 int GuardedCopy(int key, Fl_Text_Editor* editor) {
   if (!editor->buffer() || HasRoomToCopy(Selected(editor->buffer())))
-    return Fl_Text_Editor::kf_copy(key, editor);
+    return CopyToClipboard(key, editor);
   TellUser("There is not enough memory to copy the selected text; the clipboard was left as it "
            "is.");
   return 1;
@@ -59,7 +60,7 @@ int GuardedCopy(int key, Fl_Text_Editor* editor) {
 
 int GuardedCut(int key, Fl_Text_Editor* editor) {
   if (!editor->buffer() || HasRoomToCut(Selected(editor->buffer())))
-    return Fl_Text_Editor::kf_cut(key, editor);
+    return CutToClipboard(key, editor);
   TellUser("There is not enough memory to cut the selected text; the text and the clipboard were "
            "left as they are.");
   return 1;

@@ -1,5 +1,7 @@
 #include "NoticeWindow.h"
 
+#include "DisplayBackend.h"
+
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
@@ -16,7 +18,8 @@ void SetAtoms(Window xid, const char* property, const char* value) {
 } // namespace
 
 void ShowNoticeWindow(Fl_Window* notice, Fl_Window* owner) {
-  if (notice->shown()) {
+  // A native Wayland window has none of these properties to set.
+  if (notice->shown() || CurrentDisplayBackend() != DisplayBackend::X11) {
     // Already managed: FLTK raises it, and the focus stays where it is.
     notice->show();
     return;

@@ -92,6 +92,15 @@ int CodeEditor::handle(int event) {
     break;
   case FL_RELEASE:
     return Release();
+  case FL_DND_RELEASE:
+    // Refused, the toolkit drops the drop without reading its text
+    // (data_device_handle_drop() in FLTK's
+    // src/drivers/Wayland/fl_wayland_clipboard_dnd.cxx).
+    if (takeDrop) {
+      takeDrop(this);
+      return 0;
+    }
+    break;
   }
   return Fl_Text_Editor::handle(event);
 }
@@ -110,6 +119,10 @@ void CodeEditor::RunKey(int shortcut) {
 
 void CodeEditor::GuardSelection(const SelectionGuards& with) {
   guards = with;
+}
+
+void CodeEditor::HandDropsTo(void (*take)(CodeEditor* editor)) {
+  takeDrop = take;
 }
 
 std::size_t CodeEditor::SelectedBytes() const {

@@ -54,6 +54,10 @@ public:
     bool (*mayRemove)(std::size_t bytes) = nullptr;
   };
   void GuardSelection(const SelectionGuards& guards);
+  // Where set, a drop released over the editor is handed to `take` in place
+  // of the toolkit's own transfer of its text, which the editor then
+  // refuses; what `take` receives, if anything, comes as a paste.
+  void HandDropsTo(void (*take)(CodeEditor* editor));
 #if EDITOR_ON_FLTK_1_4
   void display_needs_recalc() override;
   void recalc_display() override;
@@ -128,6 +132,7 @@ private:
   RowIndex rows;
   Fl_Text_Buffer* takenOver = nullptr;
   SelectionGuards guards;
+  void (*takeDrop)(CodeEditor* editor) = nullptr;
   // Whether the buffer taken over has changed since; FLTK 1.3 keeps one undo
   // step from the first change on (a second undo takes the undo back).
   bool edited = false;

@@ -4,7 +4,9 @@
 # Builds this commit in a fresh Debian RELEASE (trixie, forky, testing, ...)
 # made with debootstrap in DIR, against the release's own FLTK package
 # (FLTK=1.3: libfltk1.3-dev, FLTK=1.4: libfltk1.4-dev), and runs the X11
-# window and peer tests there (CTest label `window`). The system is made once:
+# window and peer tests there (CTest label `window`) and the tests under a
+# headless sway (label `wayland`: through Xwayland, and with the release's
+# FLTK 1.4, built for Wayland too, the native window chosen). The system is made once:
 # a DIR that holds a complete one (its marker file) is used again, so a second
 # run only installs what is missing and builds.
 #
@@ -167,7 +169,13 @@ in_chroot() { # in_chroot USER COMMAND
 echo "Debian $release ($(in_chroot root '. /etc/os-release && echo "$PRETTY_NAME"')), FLTK $fltk, commit $commit"
 in_chroot root "make test-deps FLTK=$fltk"
 in_chroot "$user" "cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON"
-in_chroot "$user" "cmake --build build -j $jobs --target vornfltk window_tests"
+in_chroot "$user" "cmake --build build -j $jobs --target vornfltk window_tests wayland_tests"
 # The program is linked against the FLTK this leg is for.
 in_chroot "$user" "ldd build/vornfltk | grep -F 'libfltk.so.$fltk' || { ldd build/vornfltk; echo 'vornfltk is not linked against libfltk.so.$fltk' >&2; exit 1; }"
-in_chroot "$user" "ctest --test-dir build -L '^window\$' --no-tests=error --output-on-failure -j $test_jobs"
+# Debian builds FLTK 1.4 with its assertions on, and it aborts on the empty
+# keymap sway first sends for a new virtual keyboard (the assertion in
+# wl_keyboard_keymap(), src/drivers/Wayland/Fl_Wayland_Screen_Driver.cxx):
+# the native window's tests that type (through wtype's virtual keyboards,
+# fixture NativeWayland) run against the vendored FLTK (make test-fltk); here
+# the native window is shown and chosen (NativeWaylandBesideXwayland).
+in_chroot "$user" "ctest --test-dir build -L '^(window|wayland)\$' -E '^NativeWayland[.]' --no-tests=error --output-on-failure -j $test_jobs"

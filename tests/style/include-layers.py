@@ -9,7 +9,9 @@ Every folder of src/ is a layer with a library of its own. The rules:
 
 - A file includes a header of the project only from its own library or from
   one its library links, directly or through another: includes run down the
-  link graph, never up or sideways.
+  link graph, never up or sideways. A file this build does not compile
+  (another platform's) counts as its folder library's; an include between
+  two such files is left to the build that compiles them.
 - Platform headers (<X11/...>, <FL/x.H>, <windows.h>) and tests of _WIN32 are
   only in platform files, which CMake's platform branch picks: files named
   *X11.cpp or *Windows.cpp, and everything in src/x11, which is built on X11
@@ -17,7 +19,9 @@ Every folder of src/ is a layer with a library of its own. The rules:
   folder is not built. The exception is a library of src/x11 that links
   neither X11 nor the toolkit, as the rules of the transfers that the unit
   tests drive without a display: its files are no platform's, and include
-  no platform header.
+  no platform header. Files named *Wayland.cpp and src/wayland are built
+  where FLTK has a Wayland backend, which always comes with X11: they may
+  include the X11 platform's headers, and theirs are Wayland's alone.
 - No include runs in a circle; a header and its source count as one.
 
 With --edges, prints the edges between libraries that the includes use."""
@@ -81,6 +85,9 @@ for name, t in sorted(targets.items()):
 
 faults = []
 target_of = {}
+# The files this build compiles none of (another platform's, or a Wayland
+# file where FLTK has no Wayland backend): their folder's library stands in.
+uncompiled = set()
 for path in files:
     stem = os.path.splitext(path)[0]
     owner = compiled_by.get(path) or compiled_by.get(stem + ".cpp")
@@ -89,6 +96,8 @@ for path in files:
         faults.append(f"{path}: no target of the build owns its folder")
         continue
     target_of[path] = owner
+    if not (compiled_by.get(path) or compiled_by.get(stem + ".cpp")):
+        uncompiled.add(path)
 # Includes name a header without its folder, so each name is one header.
 header_at = {}
 for path in files:
@@ -102,12 +111,16 @@ def links_platform(name):
     return any(l.startswith("X11::") or l.startswith("fltk")
                for t in reach[name] for l in raw_links[t])
 
+def in_platform_folder(path, folder):
+    return path.startswith(folder + os.sep) and (
+        path not in target_of or path in uncompiled or links_platform(target_of[path]))
+
 def platform_of(path):
     base = os.path.splitext(os.path.basename(path))[0]
-    in_x11 = path.startswith("x11" + os.sep) and (
-        path not in target_of or links_platform(target_of[path]))
-    if in_x11 or base.endswith("X11"):
+    if in_platform_folder(path, "x11") or base.endswith("X11"):
         return "X11"
+    if in_platform_folder(path, "wayland") or base.endswith("Wayland"):
+        return "Wayland"
     if base.endswith("Windows"):
         return "Windows"
     return None
@@ -115,12 +128,17 @@ def platform_of(path):
 quoted = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 # Each platform header, and the platforms whose files may include it.
 PLATFORM_HEADERS = [
-    (re.compile(r"^\s*#\s*include\s+<X11/"), {"X11"}),
-    (re.compile(r"^\s*#\s*include\s+<FL/x\.H>"), {"X11", "Windows"}),
+    (re.compile(r"^\s*#\s*include\s+<X11/"), {"X11", "Wayland"}),
+    (re.compile(r"^\s*#\s*include\s+<FL/x\.H>"), {"X11", "Windows", "Wayland"}),
+    (re.compile(r"^\s*#\s*include\s+<FL/platform\.H>"), {"Wayland"}),
+    (re.compile(r"^\s*#\s*include\s+<wayland-"), {"Wayland"}),
     (re.compile(r"^\s*#\s*include\s+<windows\.h>", re.IGNORECASE), {"Windows"}),
     (re.compile(r"^\s*#\s*(if|ifdef|ifndef|elif)\b.*\b_?WIN32\b"), {"Windows"}),
 ]
-PLATFORM_FILES = {"X11": "*X11.cpp or a library of src/x11 that links X11", "Windows": "*Windows.cpp"}
+PLATFORM_FILES = {"X11": "*X11.cpp or a library of src/x11 that links X11", "Windows": "*Windows.cpp",
+                  "Wayland": "*Wayland.cpp or a library of src/wayland that links the toolkit"}
+# The platforms whose headers each platform's files may include.
+MAY_INCLUDE = {"X11": {"X11"}, "Windows": {"Windows"}, "Wayland": {"Wayland", "X11"}}
 used = set()
 
 def fault(path, rule, text):
@@ -148,11 +166,14 @@ for path in files:
                 continue
             target = header_at[m.group(1)]
             edges.setdefault(path, []).append(target)
-            other = target_of[target]
-            if other not in reach[owner]:
+            other = target_of.get(target)
+            # Between two files this build does not compile, its links say
+            # nothing: the build that compiles them judges that include.
+            judged = other and not (path in uncompiled and target in uncompiled)
+            if judged and other not in reach[owner]:
                 fault(path, "layer",
                       f"{where}: includes {target}, but {owner} does not link {other}")
-            if platform_of(target) and platform_of(target) != platform:
+            if platform_of(target) and platform_of(target) not in MAY_INCLUDE.get(platform, set()):
                 fault(path, "platform",
                       f"{where}: includes {target}, a header of {platform_of(target)} alone")
 

@@ -75,7 +75,17 @@ std::string KeyOfCharacter(char c) {
 // (an XKB map or new-keyboard notification); until then wtype waits on its
 // standard input. It ends once the compositor has handled each key (a round
 // trip after each).
+// Without an X display the keys go to native Wayland clients alone, which
+// read each keymap before the keys that follow it, in the same stream: wtype
+// runs at once.
 void RunWtype(const std::vector<std::string>& argv) {
+  if (!std::getenv("DISPLAY")) {
+    const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const pid_t wtype = StartProcess(argv, Output::Kept, -1, none);
+    close(none);
+    EXPECT_EQ(WaitForExit(wtype, 60), 0) << "wtype failed";
+    return;
+  }
   Display* x = XOpenDisplay(nullptr);
   ASSERT_NE(x, nullptr);
   int opcode, xkbEvent, xkbError, major = XkbMajorVersion, minor = XkbMinorVersion;
@@ -145,6 +155,26 @@ bool BecomeCompositorUser(std::string* program) {
       std::cerr << "cannot copy " << *program << " where " << CompositorUser << " reads it\n";
       return false;
     }
+    // Libraries from outside the system's folders (an FLTK built in the
+    // tree, found by the program's run path) come along, found through
+    // LD_LIBRARY_PATH, which the loader searches before a run path.
+    std::istringstream libraries(RunOk({"ldd", *program}));
+    for (std::string line; std::getline(libraries, line);) {
+      const auto arrow = line.find("=> /");
+      if (arrow == std::string::npos)
+        continue;
+      const std::string library = line.substr(arrow + 3, line.find(" (", arrow) - arrow - 3);
+      if (library.rfind("/lib/", 0) == 0 || library.rfind("/usr/", 0) == 0)
+        continue;
+      const std::filesystem::path libraryCopy =
+          copy.parent_path() / std::filesystem::path(library).filename();
+      if (!std::filesystem::copy_file(library, libraryCopy, failed) ||
+          chown(libraryCopy.c_str(), user->pw_uid, user->pw_gid) != 0) {
+        std::cerr << "cannot copy " << library << " where " << CompositorUser << " reads it\n";
+        return false;
+      }
+      setenv("LD_LIBRARY_PATH", dir, 1);
+    }
     *program = copy.string();
   }
   if (initgroups(CompositorUser, user->pw_gid) != 0 || setgid(user->pw_gid) != 0 ||
@@ -156,6 +186,18 @@ bool BecomeCompositorUser(std::string* program) {
   setenv("USER", CompositorUser, 1);
   setenv("LOGNAME", CompositorUser, 1);
   return true;
+}
+
+int RunAllTestsAsCompositorUser(std::string* program) {
+  const std::string built = *program;
+  if (!BecomeCompositorUser(program))
+    return 1;
+  const int result = RUN_ALL_TESTS();
+  if (*program != built) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(*program).parent_path(), ignored);
+  }
+  return result;
 }
 
 Sway::Sway() : Sway(Output{}) {}
@@ -171,8 +213,8 @@ Sway::Sway(const Output& output) {
   const std::string ready = runtimeDir + "/ready";
   {
     std::ofstream config(runtimeDir + "/config");
-    config << "xwayland enable\n"
-           << "output * mode " << output.width << "x" << output.height
+    config << (output.xwayland ? "xwayland enable\n" : "xwayland disable\n") << "output * mode "
+           << output.width << "x" << output.height
            << (output.scale.empty() ? "" : " scale " + output.scale) << "\n"
            << "focus_follows_mouse no\n"
            // Commands in the configuration run once the server is up, with
@@ -218,13 +260,20 @@ Sway::Sway(const Output& output) {
   std::getline(lines, swaySocket);
   setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
   setenv("WAYLAND_DISPLAY", waylandDisplay.c_str(), 1);
-  setenv("DISPLAY", display.c_str(), 1);
+  if (output.xwayland)
+    setenv("DISPLAY", display.c_str(), 1);
+  else
+    unsetenv("DISPLAY");
   setenv("SWAYSOCK", swaySocket.c_str(), 1);
   // The socket answers a client: swaymsg, over sway's own socket, is
   // answered once the outputs are set up.
   const std::string outputs = Message({"-t", "get_outputs"});
   if (outputs.find("\"width\": " + std::to_string(output.width)) == std::string::npos) {
     ADD_FAILURE() << "sway has no output of the mode asked for:\n" << outputs;
+    return;
+  }
+  if (!output.xwayland || !output.waitForXwayland) {
+    ready_ = true;
     return;
   }
   // Xwayland starts on the first X connection and answers it once it runs.
@@ -283,6 +332,26 @@ void WaylandKeys(const std::vector<std::string>& keys) {
       argv.insert(argv.end(), {"-m", m});
   }
   RunWtype(argv);
+}
+
+StandingKeyboard::StandingKeyboard() {
+  int input[2];
+  if (pipe(input) != 0) {
+    ADD_FAILURE() << "no pipe for the standing keyboard";
+    return;
+  }
+  fcntl(input[1], F_SETFD, FD_CLOEXEC);
+  pid_ = StartProcess(WtypeCommand(), Output::Kept, -1, input[0]);
+  close(input[0]);
+  input_ = input[1];
+}
+
+StandingKeyboard::~StandingKeyboard() {
+  // With its input closed it types nothing and ends.
+  if (input_ >= 0)
+    close(input_);
+  if (pid_ > 0 && WaitForExit(pid_, 30) != 0)
+    ADD_FAILURE() << "the standing keyboard's wtype failed";
 }
 
 bool WaitForTypingKeymap(double timeoutSeconds) {

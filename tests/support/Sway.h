@@ -21,15 +21,20 @@ inline constexpr const char* CompositorUser = "vornfltk-wayland";
 //
 // The build tree may lie in a folder only root enters (a temporary folder
 // made with mktemp -d): `program`, when given, is then copied to a folder of
-// its own that the user can read, and set to that copy's path; and the
-// process leaves its working folder for /.
+// its own that the user can read, with the libraries it loads from outside
+// the system's folders, and set to that copy's path; and the process leaves
+// its working folder for /.
 bool BecomeCompositorUser(std::string* program = nullptr);
+
+// A test program's gtest run as CompositorUser (BecomeCompositorUser, with
+// `program` copied where needed, the copy removed after): its exit status.
+int RunAllTestsAsCompositorUser(std::string* program);
 
 // A headless sway of the test's own: its headless backend drawing with
 // pixman, no input devices but the virtual ones of its clients, a private
-// XDG_RUNTIME_DIR, a configuration of its own (no bar, Xwayland on, one
-// output of the given mode and scale). Made, it is ready: its Wayland socket
-// answers swaymsg and its X display answers an X client. This process's
+// XDG_RUNTIME_DIR, a configuration of its own (no bar, Xwayland on unless
+// told, one output of the given mode and scale). Made, it is ready: its
+// Wayland socket answers swaymsg and its X display, if any, an X client. This process's
 // WAYLAND_DISPLAY, DISPLAY and SWAYSOCK then point at it, so that whatever
 // the test starts is its client. Stopped, and its folder removed, with the
 // object; it also ends with this process.
@@ -40,6 +45,11 @@ public:
     int height = 1024;
     // sway's `scale` of the output; none when empty.
     std::string scale;
+    // Without Xwayland there is no X display: DISPLAY is left unset.
+    bool xwayland = true;
+    // Unless waited for (an X client of the harness's own), Xwayland is
+    // left to start with its first client, as sway starts it.
+    bool waitForXwayland = true;
   };
 
   Sway();
@@ -76,6 +86,24 @@ private:
 // program may not have handled them yet.
 void WaylandType(const std::string& text);
 void WaylandKeys(const std::vector<std::string>& keys);
+// A virtual keyboard that stays as long as the object (a wtype that waits on
+// its input with the keymap above): the seat keeps a keyboard between the
+// runs. Without it each run's keyboard is the seat's only one, so the seat
+// loses its keyboard when a run ends and gains one when the next begins, and
+// a native client makes its keyboard anew for each run; a client busy when
+// a run begins makes it too late for that run's keys, which reach nobody.
+class StandingKeyboard {
+public:
+  StandingKeyboard();
+  ~StandingKeyboard();
+  StandingKeyboard(const StandingKeyboard&) = delete;
+  StandingKeyboard& operator=(const StandingKeyboard&) = delete;
+
+private:
+  pid_t pid_ = -1;
+  int input_ = -1;
+};
+
 // Returns once the X display's keyboard map is the one above (the first run
 // after another map has reached it), false when it is not within the time.
 bool WaitForTypingKeymap(double timeoutSeconds = 30);

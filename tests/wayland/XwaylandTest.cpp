@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// The program as it is built (X11), under a headless sway through Xwayland:
+// The program as it is built, asked for X11 (which an FLTK for X11 alone
+// takes anyway), under a headless sway through Xwayland:
 // keys come through the compositor's virtual keyboard, the clipboard is
 // read and offered by native Wayland clients across sway's Xwayland bridge.
 namespace {
@@ -44,7 +45,8 @@ protected:
     output.scale = GetParam();
     sway_ = std::make_unique<Sway>(output);
     ASSERT_TRUE(sway_->Ready());
-    program_ = StartProcess({Program()});
+    // An FLTK with a Wayland backend would open a native window here.
+    program_ = StartProcess({"env", "FLTK_BACKEND=x11", Program()});
     ASSERT_TRUE(WaitUntil([&] { return Views() == "xwayland focused\n"; }))
         << "sway shows no focused view of the program: " << Views();
     // The first run after another keymap may lose its keys: one that has
@@ -155,12 +157,5 @@ INSTANTIATE_TEST_SUITE_P(Output, Xwayland, ::testing::Values("", "2", "1.5"),
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (!BecomeCompositorUser(&Program()))
-    return 1;
-  const int result = RUN_ALL_TESTS();
-  if (Program() != VORNFLTK_EXE) {
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(Program()).parent_path(), ignored);
-  }
-  return result;
+  return RunAllTestsAsCompositorUser(&Program());
 }

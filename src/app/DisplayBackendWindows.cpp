@@ -1,0 +1,5 @@
+#include "DisplayBackend.h"
+
+DisplayBackend CurrentDisplayBackend() {
+  return DisplayBackend::Windows;
+}
