@@ -381,3 +381,73 @@ void WlCopy(const std::string& text) {
   // and ends: the text can be pasted from then on.
   RunOk({"wl-copy"}, text);
 }
+
+std::string WlPasteOtherThan(const std::string& before, double timeoutSeconds) {
+  std::string text = before;
+  WaitUntil(
+      [&] {
+        const ProcessResult pasted = WlPaste();
+        text = pasted.output;
+        return pasted.exitStatus == 0 && text != before;
+      },
+      timeoutSeconds);
+  return text;
+}
+
+std::string CopiedText() {
+  const std::string marker = "not the window's text";
+  WlCopy(marker);
+  WaylandKeys({"ctrl+a", "ctrl+c"});
+  return WlPasteOtherThan(marker);
+}
+
+WaitingReader StartWaitingWlPaste() {
+  int out[2];
+  if (pipe(out) != 0)
+    return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    dup2(out[1], 1);
+    close(out[0]);
+    close(out[1]);
+    execlp("wl-paste", "wl-paste", "--no-newline", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  return {pid, out[0]};
+}
+
+std::string ReadToEnd(int fd) {
+  std::string got;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0)
+    got.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return got;
+}
+
+namespace {
+
+// A native window is known by the app id FLTK gives it: the window's class
+// (FLTK 1.4.5, Fl_Wayland_Window_Driver::makeWindow()), or the program's
+// name, which earlier 1.4 releases take (Debian 13's 1.4.3); an X11 one by
+// its class.
+constexpr const char* ProgramViewsScript = R"(
+import json, sys
+def walk(node):
+    ours = node.get("app_id") in ("VORNFLTK", "vornfltk") or \
+        (node.get("window_properties") or {}).get("class") == "VORNFLTK"
+    if ours:
+        print(node.get("shell"), "focused" if node.get("focused") else "unfocused")
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))
+)";
+
+} // namespace
+
+std::string ProgramViews(const Sway& sway) {
+  return RunOk({"python3", "-c", ProgramViewsScript}, sway.Message({"-t", "get_tree", "--raw"}));
+}

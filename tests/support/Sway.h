@@ -114,3 +114,25 @@ bool WaitForTypingKeymap(double timeoutSeconds = 30);
 // wl-copy serving it from then on in the background.
 ProcessResult WlPaste(double timeoutSeconds = 60);
 void WlCopy(const std::string& text);
+
+// What wl-paste reads once it reads something other than `before`; `before`
+// when nothing else comes within the time.
+std::string WlPasteOtherThan(const std::string& before, double timeoutSeconds = 60);
+// The focused window's whole text, through Ctrl+A and Ctrl+C typed there
+// and a native reader.
+std::string CopiedText();
+
+// A wl-paste writing what it reads into a pipe of the test's, which nobody
+// reads until the test does: the process and the pipe's reading end.
+struct WaitingReader {
+  pid_t pid = -1;
+  int fd = -1;
+};
+WaitingReader StartWaitingWlPaste();
+// All that `fd` gives up to its end; `fd` is closed then.
+std::string ReadToEnd(int fd);
+
+// Each view of the program in `sway`'s tree, one a line: its shell
+// ("xdg_shell" for a native window, "xwayland") and "focused" or
+// "unfocused".
+std::string ProgramViews(const Sway& sway);

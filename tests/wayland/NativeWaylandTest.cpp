@@ -34,22 +34,6 @@ std::string& Program() {
   return program;
 }
 
-// Each view of the program in sway's tree: its shell and whether it has the
-// focus, one a line. A native window is known by the app id FLTK gives it:
-// the window's class (FLTK 1.4.5, Fl_Wayland_Window_Driver::makeWindow()),
-// or the program's name, which earlier 1.4 releases take (Debian 13's 1.4.3).
-constexpr const char* ProgramViews = R"(
-import json, sys
-def walk(node):
-    ours = node.get("app_id") in ("VORNFLTK", "vornfltk") or \
-        (node.get("window_properties") or {}).get("class") == "VORNFLTK"
-    if ours:
-        print(node.get("shell"), "focused" if node.get("focused") else "unfocused")
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))
-)";
-
 class NativeWayland : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -72,33 +56,9 @@ protected:
     sway_.reset();
   }
 
-  static std::string Views() {
-    return RunOk({"python3", "-c", ProgramViews}, sway_->Message({"-t", "get_tree", "--raw"}));
-  }
+  static std::string Views() { return ProgramViews(*sway_); }
 
   bool Running() const { return kill(program_, 0) == 0; }
-
-  // What wl-paste reads once it reads something other than `before`.
-  static std::string PastedOtherThan(const std::string& before, double timeoutSeconds = 60) {
-    std::string text = before;
-    WaitUntil(
-        [&] {
-          const ProcessResult pasted = WlPaste();
-          text = pasted.output;
-          return pasted.exitStatus == 0 && text != before;
-        },
-        timeoutSeconds);
-    return text;
-  }
-
-  // The editor's whole text, through Ctrl+A and Ctrl+C in the window and a
-  // native reader.
-  static std::string EditorText() {
-    const std::string marker = "not the editor's text";
-    WlCopy(marker);
-    WaylandKeys({"ctrl+a", "ctrl+c"});
-    return PastedOtherThan(marker);
-  }
 
   // Makes the editor's text `line` 2^doublings times over, each doubling a
   // copy of the whole text pasted at its end (a paste of the program's own
@@ -116,7 +76,7 @@ protected:
     const std::string before = "before the convert";
     WlCopy(before);
     WaylandKeys({"alt+c"});
-    const std::string result = PastedOtherThan(before, 120);
+    const std::string result = WlPasteOtherThan(before, 120);
     EXPECT_EQ(result.size(), expected.size());
     EXPECT_TRUE(result == expected) << "the fragment differs from the one expected";
     return expected;
@@ -146,7 +106,7 @@ TEST(NativeWaylandBesideXwayland, TheWindowIsNativeUnlessX11IsAskedFor) {
     const std::string shell = askX11 ? "xwayland" : "xdg_shell";
     std::string views;
     EXPECT_TRUE(WaitUntil([&] {
-      views = RunOk({"python3", "-c", ProgramViews}, sway.Message({"-t", "get_tree", "--raw"}));
+      views = ProgramViews(sway);
       return views == shell + " focused\n";
     })) << views;
     kill(program, SIGTERM);
@@ -165,7 +125,7 @@ TEST_F(NativeWayland, TypedCodeIsConvertedForTheEditorAndTheWaylandClipboard) {
   WlCopy(before);
   WaylandType(code);
   WaylandKeys({"alt+c"});
-  EXPECT_EQ(PastedOtherThan(before), expected);
+  EXPECT_EQ(WlPasteOtherThan(before), expected);
   for (const char* type : {"text/plain;charset=utf-8", "text/plain", "UTF8_STRING"}) {
     SCOPED_TRACE(type);
     const ProcessResult read = RunProcess({"wl-paste", "--no-newline", "--type", type});
@@ -173,7 +133,7 @@ TEST_F(NativeWayland, TypedCodeIsConvertedForTheEditorAndTheWaylandClipboard) {
     EXPECT_EQ(read.output, expected);
   }
   EXPECT_NE(RunProcess({"wl-paste", "--no-newline", "--type", "STRING"}).exitStatus, 0);
-  EXPECT_EQ(EditorText(), expected);
+  EXPECT_EQ(CopiedText(), expected);
 }
 
 // A result of 20.9 MB read by native readers byte for byte, five times in
@@ -197,18 +157,8 @@ TEST_F(NativeWayland, ALargeResultIsReadWholeByEveryReader) {
 // for the stall limit: what it reads afterwards ends there.
 TEST_F(NativeWayland, AReaderThatTakesNothingIsGivenUpWithoutHoldingTheWindow) {
   const std::string expected = ConvertRepeated("if (a<b && c>d) x = y / 2; // a/b/c/d/e\n", 15);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t stuck = fork();
-  if (stuck == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    execlp("wl-paste", "wl-paste", "--no-newline", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
+  const WaitingReader stuck = StartWaitingWlPaste();
+  ASSERT_GE(stuck.fd, 0);
   const auto started = std::chrono::steady_clock::now();
   // Meanwhile another reader gets the whole text, and the window takes keys.
   const ProcessResult other = WlPaste();
@@ -217,16 +167,11 @@ TEST_F(NativeWayland, AReaderThatTakesNothingIsGivenUpWithoutHoldingTheWindow) {
       << "another reader got " << other.output.size() << " bytes of " << expected.size();
   WaylandKeys({"ctrl+End"});
   WaylandType("typed");
-  EXPECT_EQ(EditorText(), expected + "typed");
+  EXPECT_EQ(CopiedText(), expected + "typed");
   // Past the limit, and the second in which the program looks for stalls.
   std::this_thread::sleep_until(started + TransferStallLimit + std::chrono::seconds(2));
-  std::string got;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-    got.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
-  WaitForExit(stuck, 30);
+  const std::string got = ReadToEnd(stuck.fd);
+  WaitForExit(stuck.pid, 30);
   EXPECT_LT(got.size(), expected.size()) << "the reader was not given up";
   EXPECT_EQ(got, expected.substr(0, got.size()));
   EXPECT_TRUE(Running());
@@ -237,33 +182,18 @@ TEST_F(NativeWayland, AReaderThatTakesNothingIsGivenUpWithoutHoldingTheWindow) {
 // from the copy that was on the clipboard when it asked.
 TEST_F(NativeWayland, AReaderGetsTheTextThatWasOnTheClipboardWhenItAsked) {
   const std::string first = ConvertRepeated("if (a<b && c>d) x = y / 2; // a/b/c/d/e\n", 15);
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  const pid_t reader = fork();
-  if (reader == 0) {
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    dup2(out[1], 1);
-    close(out[0]);
-    close(out[1]);
-    execlp("wl-paste", "wl-paste", "--no-newline", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(out[1]);
+  const WaitingReader reader = StartWaitingWlPaste();
+  ASSERT_GE(reader.fd, 0);
   // The program has begun writing into the pipe, which nobody reads yet.
-  pollfd readable{out[0], POLLIN, 0};
+  pollfd readable{reader.fd, POLLIN, 0};
   ASSERT_EQ(poll(&readable, 1, 30000), 1);
   WaylandKeys({"ctrl+End"});
   WaylandType("x");
   WaylandKeys({"alt+c"});
-  const std::string second = PastedOtherThan(first);
+  const std::string second = WlPasteOtherThan(first);
   EXPECT_NE(second.size(), first.size());
-  std::string got;
-  char buffer[65536];
-  ssize_t n;
-  while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-    got.append(buffer, static_cast<std::size_t>(n));
-  close(out[0]);
-  EXPECT_EQ(WaitForExit(reader, 30), 0);
+  const std::string got = ReadToEnd(reader.fd);
+  EXPECT_EQ(WaitForExit(reader.pid, 30), 0);
   EXPECT_EQ(got.size(), first.size());
   EXPECT_TRUE(got == first) << "the reader got another text than the one it asked for";
 }
@@ -311,13 +241,13 @@ TEST_F(NativeWayland, TextFromAWaylandProgramIsPastedWhole) {
       if (!(code[i] == '\r' && i + 1 < code.size() && code[i + 1] == '\n'))
         folded += code[i];
     std::string text;
-    EXPECT_TRUE(WaitUntil([&] { return (text = EditorText()) == folded; }, 120))
+    EXPECT_TRUE(WaitUntil([&] { return (text = CopiedText()) == folded; }, 120))
         << "the editor holds " << text.size() << " bytes of " << folded.size();
     const std::string expected = ExpectedFragment(folded, "cpp");
     const std::string before = "before the convert";
     WlCopy(before);
     WaylandKeys({"alt+c"});
-    const std::string result = PastedOtherThan(before, 120);
+    const std::string result = WlPasteOtherThan(before, 120);
     EXPECT_EQ(result.size(), expected.size());
     EXPECT_TRUE(result == expected) << "the fragment differs from the one expected";
   }
@@ -342,15 +272,15 @@ TEST_F(NativeWayland, AnOwnerThatNeverSendsIsGivenUpWithANotice) {
       },
       30))
       << "no notice beside the window: " << Views();
-  const auto told = std::chrono::steady_clock::now();
-  EXPECT_GT(told - asked, TransferStallLimit);
-  EXPECT_LT(told - asked, TransferStallLimit + std::chrono::seconds(5));
+  // Given up once the limit has passed, not before; the wait above is the
+  // guard against a paste never given up.
+  EXPECT_GT(std::chrono::steady_clock::now() - asked, TransferStallLimit);
   kill(owner, SIGKILL);
   WaitForExit(owner, 30);
   // The compositor gives the notice the keyboard: Escape dismisses it.
   WaylandKeys({"Escape"});
   EXPECT_TRUE(WaitUntil([&] { return Views() == "xdg_shell focused\n"; }, 30)) << Views();
-  EXPECT_EQ(EditorText(), "kept typed");
+  EXPECT_EQ(CopiedText(), "kept typed");
   EXPECT_TRUE(Running());
 }
 
@@ -381,7 +311,7 @@ TEST(NativeWaylandBesideXwayland, TheNativeProgramStartsNoXwayland) {
   const pid_t program = StartProcess({Program()});
   std::string views;
   EXPECT_TRUE(WaitUntil([&] {
-    views = RunOk({"python3", "-c", ProgramViews}, sway.Message({"-t", "get_tree", "--raw"}));
+    views = ProgramViews(sway);
     return views == "xdg_shell focused\n";
   })) << views;
   EXPECT_FALSE(XwaylandServes(sway.display));

@@ -24,18 +24,6 @@ std::string& Program() {
   return program;
 }
 
-// Each view of the program in sway's tree: its shell and whether it has the
-// focus, one a line.
-constexpr const char* ProgramViews = R"(
-import json, sys
-def walk(node):
-    if (node.get("window_properties") or {}).get("class") == "VORNFLTK":
-        print(node.get("shell"), "focused" if node.get("focused") else "unfocused")
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))
-)";
-
 // Each case under an output unscaled and scaled (sway's `scale`), where
 // Xwayland gives its clients the output's logical size.
 class Xwayland : public ::testing::TestWithParam<std::string> {
@@ -63,31 +51,7 @@ protected:
     sway_.reset();
   }
 
-  static std::string Views() {
-    return RunOk({"python3", "-c", ProgramViews}, sway_->Message({"-t", "get_tree", "--raw"}));
-  }
-
-  // What wl-paste reads once it reads something other than `before`.
-  static std::string PastedOtherThan(const std::string& before, double timeoutSeconds = 60) {
-    std::string text = before;
-    WaitUntil(
-        [&] {
-          const ProcessResult pasted = WlPaste();
-          text = pasted.output;
-          return pasted.exitStatus == 0 && text != before;
-        },
-        timeoutSeconds);
-    return text;
-  }
-
-  // The editor's whole text, through Ctrl+A and Ctrl+C in the window and a
-  // native reader.
-  static std::string EditorText() {
-    const std::string marker = "not the editor's text";
-    WlCopy(marker);
-    WaylandKeys({"ctrl+a", "ctrl+c"});
-    return PastedOtherThan(marker);
-  }
+  static std::string Views() { return ProgramViews(*sway_); }
 
   static inline std::unique_ptr<Sway> sway_;
   pid_t program_ = -1;
@@ -110,8 +74,8 @@ TEST_P(Xwayland, TypedCodeIsConvertedForTheEditorAndTheWaylandClipboard) {
     WaylandKeys({"ctrl+a", "BackSpace"});
     WaylandType(code);
     WaylandKeys({"alt+c"});
-    EXPECT_EQ(PastedOtherThan(before), expected);
-    EXPECT_EQ(EditorText(), expected);
+    EXPECT_EQ(WlPasteOtherThan(before), expected);
+    EXPECT_EQ(CopiedText(), expected);
   }
 }
 
@@ -139,7 +103,7 @@ TEST_P(Xwayland, TextFromAWaylandProgramIsPastedWhole) {
         120))
         << "the paste did not arrive";
     WaylandKeys({"alt+c"});
-    const std::string result = PastedOtherThan(code, 120);
+    const std::string result = WlPasteOtherThan(code, 120);
     EXPECT_EQ(result.size(), expected.size());
     EXPECT_TRUE(result == expected) << "the fragment differs from the one expected";
   }
