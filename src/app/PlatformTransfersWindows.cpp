@@ -1,22 +1,7 @@
 #include "PlatformTransfers.h"
 
-#include <FL/Fl.H>
-#include <FL/Fl_Text_Editor.H>
-
 // Windows offers and takes a text of any size in one piece, and keeps the
 // clipboard's text after its owner exits.
 void InstallTransfers(CodeEditor*) {}
 
 void KeepClipboardAfterExit() {}
-
-void PutOnClipboard(const char* text, std::size_t size) {
-  Fl::copy(text, static_cast<int>(size), 1, Fl::clipboard_plain_text);
-}
-
-int CopyToClipboard(int key, Fl_Text_Editor* editor) {
-  return Fl_Text_Editor::kf_copy(key, editor);
-}
-
-int CutToClipboard(int key, Fl_Text_Editor* editor) {
-  return Fl_Text_Editor::kf_cut(key, editor);
-}

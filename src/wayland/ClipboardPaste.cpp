@@ -1,5 +1,6 @@
 #include "ClipboardPaste.h"
 
+#include "CrLf.h"
 #include "PipeReader.h"
 #include "WaylandSeat.h"
 
@@ -43,18 +44,6 @@ void GiveUp(TransferTrouble trouble, std::size_t bytes) {
 
 void GiveUpStalled(std::size_t bytes) {
   GiveUp(bytes == 0 ? TransferTrouble::NotHandedOver : TransferTrouble::StoppedArriving, bytes);
-}
-
-// FLTK's own paste turns CR LF into LF (Fl_Screen_Driver::convert_crlf());
-// a paste must not read differently because the program took it over.
-void FoldCrLf(std::string& text) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-      continue;
-    text[kept++] = text[i];
-  }
-  text.resize(kept);
 }
 
 void Deliver(Fl_Widget* to, std::string& text) {

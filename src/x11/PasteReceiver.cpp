@@ -1,5 +1,6 @@
 #include "PasteReceiver.h"
 
+#include "CrLf.h"
 #include "FltkSelectionState.h"
 #include "IncomingTransfer.h"
 #include "PasteRequests.h"

@@ -109,16 +109,6 @@ bool IsLatin1Of(const std::string& latin1, const char* utf8, std::size_t length)
   return at == latin1.size();
 }
 
-void FoldCrLf(std::string& text) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-      continue;
-    text[kept++] = text[i];
-  }
-  text.resize(kept);
-}
-
 Conversion SelectionTextToUtf8(Display* display, Atom type, std::string& text, std::size_t limit) {
   if (type == XA_STRING)
     return Latin1ToUtf8(text, limit);

@@ -13,10 +13,6 @@ enum class Conversion { Done, Failed, TooLarge, OutOfMemory };
 // converted, or would grow past `limit` bytes, is left as it was.
 Conversion SelectionTextToUtf8(Display* display, Atom type, std::string& text, std::size_t limit);
 
-// Turns each CR LF of a text into LF in place, as the toolkit does with a
-// text it reads itself (convert_crlf in FLTK 1.3's src/Fl_x.cxx).
-void FoldCrLf(std::string& text);
-
 // Which narrower encodings a UTF-8 text can also be written in, character
 // for character: ASCII, and Latin-1 (ICCCM's STRING: every character below
 // U+0100). A byte that is not part of valid UTF-8 fits neither.

@@ -60,6 +60,16 @@ protected:
 
   bool Running() const { return kill(program_, 0) == 0; }
 
+  // Convert (Alt+C), and `expected` on the clipboard after it.
+  static void ExpectConvertGives(const std::string& expected) {
+    const std::string before = "before the convert";
+    WlCopy(before);
+    WaylandKeys({"alt+c"});
+    const std::string result = WlPasteOtherThan(before, 120);
+    EXPECT_EQ(result.size(), expected.size());
+    EXPECT_TRUE(result == expected) << "the fragment differs from the one expected";
+  }
+
   // Makes the editor's text `line` 2^doublings times over, each doubling a
   // copy of the whole text pasted at its end (a paste of the program's own
   // text), and converts it; returns the fragment expected on the clipboard
@@ -73,12 +83,7 @@ protected:
     for (std::size_t i = 0; i < (std::size_t{1} << doublings); ++i)
       code += line;
     const std::string expected = ExpectedFragment(code, "cpp");
-    const std::string before = "before the convert";
-    WlCopy(before);
-    WaylandKeys({"alt+c"});
-    const std::string result = WlPasteOtherThan(before, 120);
-    EXPECT_EQ(result.size(), expected.size());
-    EXPECT_TRUE(result == expected) << "the fragment differs from the one expected";
+    ExpectConvertGives(expected);
     return expected;
   }
 
@@ -244,12 +249,7 @@ TEST_F(NativeWayland, TextFromAWaylandProgramIsPastedWhole) {
     EXPECT_TRUE(WaitUntil([&] { return (text = CopiedText()) == folded; }, 120))
         << "the editor holds " << text.size() << " bytes of " << folded.size();
     const std::string expected = ExpectedFragment(folded, "cpp");
-    const std::string before = "before the convert";
-    WlCopy(before);
-    WaylandKeys({"alt+c"});
-    const std::string result = WlPasteOtherThan(before, 120);
-    EXPECT_EQ(result.size(), expected.size());
-    EXPECT_TRUE(result == expected) << "the fragment differs from the one expected";
+    ExpectConvertGives(expected);
   }
 }
 
