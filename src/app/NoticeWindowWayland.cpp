@@ -48,6 +48,9 @@ void ShowNoticeOnWayland(Fl_Window* notice, Fl_Window* owner) {
   if (notice->shown())
     notice->hide();
   PopupFlag::Set(notice);
+  // A popup has no frame from the compositor: a raised edge of its own sets
+  // it apart from the editor below.
+  notice->box(FL_UP_BOX);
   // A click on OK must not take the focus from the editor: nothing gives it
   // back when the notice goes, as the keyboard never left the main window.
   for (int i = 0; i < notice->children(); ++i)
