@@ -43,6 +43,12 @@ void ShowNoticeOnWayland(Fl_Window* notice, Fl_Window* owner) {
     Fl::add_handler(EscapeDismisses);
     handling = true;
   }
+  // A popup is drawn over a window of the program's: without the main
+  // window there is none, and FLTK would have no window to place it in.
+  if (!owner || !owner->shown()) {
+    notice->show();
+    return;
+  }
   // A mapped popup keeps the place and size it was given: a newer notice is
   // mapped anew.
   if (notice->shown())
@@ -57,7 +63,6 @@ void ShowNoticeOnWayland(Fl_Window* notice, Fl_Window* owner) {
     notice->child(i)->clear_visible_focus();
   // FLTK makes the popup one of the window below the mouse, or of its first
   // window: the main window is the program's only other one.
-  if (owner && owner->shown())
-    Fl::first_window(owner);
+  Fl::first_window(owner);
   notice->show();
 }
