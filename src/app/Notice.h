@@ -8,7 +8,9 @@ class Fl_Window;
 // beside the main one that never holds it: the main window goes on taking
 // keys, pastes and the window manager's close while a notice is up. A newer
 // notice takes the place of the one shown; OK, Return, Escape or the window
-// manager's close dismiss it.
+// manager's close dismiss it. On a native Wayland window it is a popup drawn
+// over the main window, which keeps the keyboard: OK, or an Escape typed in
+// the main window, dismisses it.
 class Notice {
 public:
   // The main window the notices belong to: they carry its title and are

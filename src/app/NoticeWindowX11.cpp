@@ -17,9 +17,17 @@ void SetAtoms(Window xid, const char* property, const char* value) {
 
 } // namespace
 
+#ifndef VORNFLTK_FLTK_HAS_WAYLAND
+// An FLTK for X11 alone has no Wayland window to show a notice on.
+void ShowNoticeOnWayland(Fl_Window*, Fl_Window*) {}
+#endif
+
 void ShowNoticeWindow(Fl_Window* notice, Fl_Window* owner) {
-  // A native Wayland window has none of these properties to set.
-  if (notice->shown() || CurrentDisplayBackend() != DisplayBackend::X11) {
+  if (CurrentDisplayBackend() != DisplayBackend::X11) {
+    ShowNoticeOnWayland(notice, owner);
+    return;
+  }
+  if (notice->shown()) {
     // Already managed: FLTK raises it, and the focus stays where it is.
     notice->show();
     return;

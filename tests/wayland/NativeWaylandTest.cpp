@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 #include <poll.h>
+#include <regex>
 #include <string>
 #include <sys/prctl.h>
 #include <thread>
@@ -253,35 +254,103 @@ TEST_F(NativeWayland, TextFromAWaylandProgramIsPastedWhole) {
   }
 }
 
+// The program's popups (xdg_popup) as its protocol log tells them
+// (WAYLAND_DEBUG): the last one configured, where the compositor placed it
+// in the main window, whether the program has taken it away since; and the
+// main window's size as last configured.
+struct LoggedPopup {
+  bool shown = false;
+  bool gone = false;
+  int x = 0, y = 0, w = 0, h = 0;
+  int windowW = 0, windowH = 0;
+};
+
+LoggedPopup LastPopup(const std::string& logPath) {
+  std::ifstream log(logPath);
+  static const std::regex configure(
+      R"(xdg_popup@(\d+)\.configure\((-?\d+), (-?\d+), (\d+), (\d+)\))");
+  static const std::regex destroy(R"(-> xdg_popup@(\d+)\.destroy\(\))");
+  static const std::regex toplevel(R"(xdg_toplevel@\d+\.configure\((\d+), (\d+),)");
+  LoggedPopup popup;
+  std::string id;
+  std::smatch m;
+  for (std::string line; std::getline(log, line);) {
+    if (std::regex_search(line, m, configure)) {
+      popup.shown = true;
+      popup.gone = false;
+      id = m[1];
+      popup.x = std::stoi(m[2]);
+      popup.y = std::stoi(m[3]);
+      popup.w = std::stoi(m[4]);
+      popup.h = std::stoi(m[5]);
+    } else if (std::regex_search(line, m, destroy) && m[1] == id) {
+      popup.gone = true;
+    } else if (std::regex_search(line, m, toplevel) && std::stoi(m[1]) > 0) {
+      popup.windowW = std::stoi(m[1]);
+      popup.windowH = std::stoi(m[2]);
+    }
+  }
+  return popup;
+}
+
 // An owner that never writes (a wl-copy stopped) holds up neither the window
 // nor its keys: the paste is given up once the stall limit has passed, with
-// a notice, and nothing is inserted.
-TEST_F(NativeWayland, AnOwnerThatNeverSendsIsGivenUpWithANotice) {
-  WaylandType("kept");
-  const pid_t owner = OfferFromWlCopy("never sent", false);
-  kill(owner, SIGSTOP);
-  const auto asked = std::chrono::steady_clock::now();
-  WaylandKeys({"ctrl+End", "ctrl+v"});
-  WaylandType(" typed");
-  // Which of the two has the focus is the compositor's choice.
-  EXPECT_TRUE(WaitUntil(
-      [&] {
-        const std::string views = Views();
-        return views == "xdg_shell focused\nxdg_shell unfocused\n" ||
-               views == "xdg_shell unfocused\nxdg_shell focused\n";
-      },
-      30))
-      << "no notice beside the window: " << Views();
-  // Given up once the limit has passed, not before; the wait above is the
-  // guard against a paste never given up.
-  EXPECT_GT(std::chrono::steady_clock::now() - asked, TransferStallLimit);
-  kill(owner, SIGKILL);
-  WaitForExit(owner, 30);
-  // The compositor gives the notice the keyboard: Escape dismisses it.
-  WaylandKeys({"Escape"});
-  EXPECT_TRUE(WaitUntil([&] { return Views() == "xdg_shell focused\n"; }, 30)) << Views();
-  EXPECT_EQ(CopiedText(), "kept typed");
-  EXPECT_TRUE(Running());
+// a notice, and nothing is inserted. The notice is a popup drawn whole over
+// the main window, at the output's scales 1 and 2, and the keyboard stays
+// with the editor: what is typed while it is up goes on reaching the
+// editor, and Escape there takes the notice away.
+TEST(NativeWaylandNotice, ANoticeOverTheWindowLeavesTheKeysWithTheEditor) {
+  for (const std::string scale : {"", "2"}) {
+    SCOPED_TRACE("scale " + scale);
+    Sway::Output output;
+    output.xwayland = false;
+    output.scale = scale;
+    Sway sway(output);
+    ASSERT_TRUE(sway.Ready());
+    const StandingKeyboard keyboard;
+    const std::string logPath = sway.runtimeDir + "/program-protocol";
+    const pid_t program =
+        StartProcess({"sh", "-c", "WAYLAND_DEBUG=client exec \"$0\" 2>\"$1\"", Program(), logPath});
+    const auto views = [&] { return ProgramViews(sway); };
+    ASSERT_TRUE(WaitUntil([&] { return views() == "xdg_shell focused\n"; })) << views();
+
+    WaylandType("kept");
+    const pid_t owner = OfferFromWlCopy("never sent", false);
+    kill(owner, SIGSTOP);
+    const auto asked = std::chrono::steady_clock::now();
+    WaylandKeys({"ctrl+End", "ctrl+v"});
+    WaylandType(" typed");
+    LoggedPopup popup;
+    EXPECT_TRUE(WaitUntil([&] { return (popup = LastPopup(logPath)).shown; }, 30))
+        << "no notice over the window; the program's views: " << views();
+    // Given up once the limit has passed, not before; the wait above is the
+    // guard against a paste never given up.
+    EXPECT_GT(std::chrono::steady_clock::now() - asked, TransferStallLimit);
+    kill(owner, SIGKILL);
+    WaitForExit(owner, 30);
+    // Whole inside the main window, at the size the program draws it.
+    EXPECT_EQ(popup.w, 360);
+    EXPECT_GT(popup.h, 60);
+    EXPECT_GE(popup.x, 0);
+    EXPECT_GE(popup.y, 0);
+    EXPECT_LE(popup.x + popup.w, popup.windowW);
+    EXPECT_LE(popup.y + popup.h, popup.windowH);
+    // No view of its own, and the main window keeps the focus.
+    EXPECT_EQ(views(), "xdg_shell focused\n");
+
+    WaylandType(" after");
+    EXPECT_EQ(CopiedText(), "kept typed after");
+    EXPECT_FALSE(LastPopup(logPath).gone) << "the keys took the notice away";
+    WaylandKeys({"Escape"});
+    EXPECT_TRUE(WaitUntil([&] { return LastPopup(logPath).gone; }, 30)) << "Escape left the notice";
+    WaylandKeys({"ctrl+End"});
+    WaylandType(" more");
+    EXPECT_EQ(CopiedText(), "kept typed after more");
+    EXPECT_EQ(views(), "xdg_shell focused\n");
+    EXPECT_EQ(kill(program, 0), 0);
+    kill(program, SIGTERM);
+    WaitForExit(program, 30);
+  }
 }
 
 // Whether an Xwayland serves `display` (wlroots starts it in a process
