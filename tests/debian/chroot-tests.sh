@@ -176,6 +176,7 @@ in_chroot "$user" "ldd build/vornfltk | grep -F 'libfltk.so.$fltk' || { ldd buil
 # keymap sway first sends for a new virtual keyboard (the assertion in
 # wl_keyboard_keymap(), src/drivers/Wayland/Fl_Wayland_Screen_Driver.cxx):
 # the native window's tests that type (through wtype's virtual keyboards,
-# fixture NativeWayland) run against the vendored FLTK (make test-fltk); here
-# the native window is shown and chosen (NativeWaylandBesideXwayland).
-in_chroot "$user" "ctest --test-dir build -L '^(window|wayland)\$' -E '^NativeWayland[.]' --no-tests=error --output-on-failure -j $test_jobs"
+# NativeWayland and NativeWaylandNotice) run against the vendored FLTK
+# (make test-fltk); here the native window is shown and chosen
+# (NativeWaylandBesideXwayland).
+in_chroot "$user" "ctest --test-dir build -L '^(window|wayland)\$' -E '^NativeWayland(Notice)?[.]' --no-tests=error --output-on-failure -j $test_jobs"

@@ -267,10 +267,12 @@ struct LoggedPopup {
 
 LoggedPopup LastPopup(const std::string& logPath) {
   std::ifstream log(logPath);
+  // libwayland writes an object as interface@id, from 1.22 on as
+  // interface#id.
   static const std::regex configure(
-      R"(xdg_popup@(\d+)\.configure\((-?\d+), (-?\d+), (\d+), (\d+)\))");
-  static const std::regex destroy(R"(-> xdg_popup@(\d+)\.destroy\(\))");
-  static const std::regex toplevel(R"(xdg_toplevel@\d+\.configure\((\d+), (\d+),)");
+      R"(xdg_popup[@#](\d+)\.configure\((-?\d+), (-?\d+), (\d+), (\d+)\))");
+  static const std::regex destroy(R"(-> xdg_popup[@#](\d+)\.destroy\(\))");
+  static const std::regex toplevel(R"(xdg_toplevel[@#]\d+\.configure\((\d+), (\d+),)");
   LoggedPopup popup;
   std::string id;
   std::smatch m;
@@ -319,10 +321,14 @@ TEST(NativeWaylandNotice, ANoticeOverTheWindowLeavesTheKeysWithTheEditor) {
     kill(owner, SIGSTOP);
     const auto asked = std::chrono::steady_clock::now();
     WaylandKeys({"ctrl+End", "ctrl+v"});
-    WaylandType(" typed");
+    // No keys while the owner is stopped: each run of wtype is a new
+    // keyboard of the seat, which sway announces to every client, the
+    // stopped one too, and a stopped client of sway's can hold sway up.
     LoggedPopup popup;
     EXPECT_TRUE(WaitUntil([&] { return (popup = LastPopup(logPath)).shown; }, 30))
-        << "no notice over the window; the program's views: " << views();
+        << "no notice over the window; the program's views: " << views()
+        << "; its windows' requests: "
+        << RunProcess({"grep", "-E", "xdg_(popup|positioner|surface)", logPath}).output;
     // Given up once the limit has passed, not before; the wait above is the
     // guard against a paste never given up.
     EXPECT_GT(std::chrono::steady_clock::now() - asked, TransferStallLimit);
@@ -338,7 +344,7 @@ TEST(NativeWaylandNotice, ANoticeOverTheWindowLeavesTheKeysWithTheEditor) {
     // No view of its own, and the main window keeps the focus.
     EXPECT_EQ(views(), "xdg_shell focused\n");
 
-    WaylandType(" after");
+    WaylandType(" typed after");
     EXPECT_EQ(CopiedText(), "kept typed after");
     EXPECT_FALSE(LastPopup(logPath).gone) << "the keys took the notice away";
     WaylandKeys({"Escape"});
