@@ -58,7 +58,8 @@ ExternalProject_Add(fltk_windows
              -DOPTION_BUILD_PDF_DOCUMENTATION=OFF
   BUILD_COMMAND ${build_fltk}
   INSTALL_COMMAND ${CMAKE_COMMAND} -DSOURCE=<SOURCE_DIR> -DBINARY=<BINARY_DIR> -DDEST=<INSTALL_DIR>
-                  -DLIBRARIES=libfltk.a -P ${CMAKE_SOURCE_DIR}/cmake/InstallFltkParts.cmake
+                  -DGENERATED_HEADER=abi-version.h -DLIBRARIES=libfltk.a
+                  -P ${CMAKE_SOURCE_DIR}/cmake/InstallFltkParts.cmake
   BUILD_BYPRODUCTS ${FLTK_ROOT}/lib/libfltk.a)
 
 # The imported target names the headers before they are installed.
