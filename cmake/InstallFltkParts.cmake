@@ -5,8 +5,8 @@
 # LIBRARIES name (a shared library's links to it as they are) and those of
 # OPTIONAL_LIBRARIES that it made (the bundled image and compression
 # libraries, where the system's were not found), and the programs in its bin/
-# named by PROGRAMS. FLTK's install target would first
-# build every library and program of FLTK, most of which nothing here links.
+# named by PROGRAMS. FLTK's install target would first build every library
+# and program of FLTK, most of which nothing here links.
 # Run with: cmake -DSOURCE=<FLTK's sources> -DBINARY=<its build tree> -DDEST=<install prefix>
 #   -DGENERATED_HEADER=<abi-version.h (1.3) or fl_config.h (1.4)>
 #   "-DLIBRARIES=<globs>" ["-DOPTIONAL_LIBRARIES=<globs>"] ["-DPROGRAMS=<names>"]
