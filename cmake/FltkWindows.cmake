@@ -1,7 +1,9 @@
 # FLTK 1.3 for Windows (FLTK_WINDOWS_VERSION), cross-built from its source
-# archive once per build tree: static, with its own copies of libpng, zlib and
-# libjpeg, without OpenGL, its test programs or fluid. Provides the targets
-# fltk_core and fltk_images.
+# archive once per build tree: static, without OpenGL, its test programs or
+# fluid. Of its libraries only libfltk is built and installed: the Windows
+# program takes its icon from its resources and draws no image that
+# fltk_images (with its copies of libpng, zlib and libjpeg) would decode, and
+# uses no forms. Provides the target fltk_core.
 include(ExternalProject)
 
 include(${CMAKE_CURRENT_LIST_DIR}/FltkRelease.cmake)
@@ -26,11 +28,13 @@ endif()
 # sources would take its objects, newer than the archive's files, as up to date.
 set(FLTK_PREFIX ${CMAKE_BINARY_DIR}/fltk-${FLTK_WINDOWS_VERSION})
 set(FLTK_ROOT ${FLTK_PREFIX}/install)
-set(FLTK_STATIC_LIBS fltk_images fltk_png fltk_jpeg fltk_z fltk)
-set(byproducts "")
-foreach(lib IN LISTS FLTK_STATIC_LIBS)
-  list(APPEND byproducts ${FLTK_ROOT}/lib/lib${lib}.a)
-endforeach()
+# The make of this build's own generator, so that FLTK's objects are built
+# by this build's jobs.
+if(CMAKE_GENERATOR MATCHES "Makefiles")
+  set(build_fltk $(MAKE) fltk)
+else()
+  set(build_fltk ${CMAKE_COMMAND} --build <BINARY_DIR> --target fltk)
+endif()
 
 ExternalProject_Add(fltk_windows
   PREFIX ${FLTK_PREFIX}
@@ -52,9 +56,13 @@ ExternalProject_Add(fltk_windows
              -DFLTK_BUILD_EXAMPLES=OFF
              -DOPTION_BUILD_HTML_DOCUMENTATION=OFF
              -DOPTION_BUILD_PDF_DOCUMENTATION=OFF
-  BUILD_BYPRODUCTS ${byproducts})
+  BUILD_COMMAND ${build_fltk}
+  INSTALL_COMMAND ${CMAKE_COMMAND} -DSOURCE=<SOURCE_DIR> -DBINARY=<BINARY_DIR> -DDEST=<INSTALL_DIR>
+                  -DGENERATED_HEADER=abi-version.h -DLIBRARIES=libfltk.a
+                  -P ${CMAKE_SOURCE_DIR}/cmake/InstallFltkParts.cmake
+  BUILD_BYPRODUCTS ${FLTK_ROOT}/lib/libfltk.a)
 
-# The imported targets name the headers before they are installed.
+# The imported target names the headers before they are installed.
 file(MAKE_DIRECTORY ${FLTK_ROOT}/include)
 add_library(fltk_core STATIC IMPORTED GLOBAL)
 set_target_properties(fltk_core PROPERTIES
@@ -63,9 +71,3 @@ set_target_properties(fltk_core PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS WIN32
   INTERFACE_LINK_LIBRARIES "comctl32;ws2_32;ole32;uuid;gdi32;comdlg32;winspool;imm32")
 add_dependencies(fltk_core fltk_windows)
-add_library(fltk_images STATIC IMPORTED GLOBAL)
-set_target_properties(fltk_images PROPERTIES
-  IMPORTED_LOCATION ${FLTK_ROOT}/lib/libfltk_images.a
-  INTERFACE_LINK_LIBRARIES
-    "${FLTK_ROOT}/lib/libfltk_png.a;${FLTK_ROOT}/lib/libfltk_jpeg.a;${FLTK_ROOT}/lib/libfltk_z.a;fltk_core")
-add_dependencies(fltk_images fltk_windows)

@@ -26,14 +26,30 @@ if(FLTK_FROM_SOURCE)
   endif()
   set(prefix ${CMAKE_BINARY_DIR}/fltk-${FLTK_VERSION})
   set(root ${prefix}/install)
-  # The two generations name their build options differently.
+  # The two generations name their build options, their shared libraries'
+  # targets and the header their build writes into FL/ differently.
   if(FLTK_VERSION VERSION_LESS 1.4)
     set(options -DOPTION_BUILD_SHARED_LIBS=ON -DOPTION_USE_GL=OFF -DOPTION_USE_XFT=ON
                 -DOPTION_CAIRO=OFF -DOPTION_BUILD_HTML_DOCUMENTATION=OFF
                 -DOPTION_BUILD_PDF_DOCUMENTATION=OFF)
+    set(shared_targets fltk_SHARED fltk_images_SHARED)
+    set(generated_header abi-version.h)
   else()
     include(${CMAKE_CURRENT_LIST_DIR}/FetchFltk.cmake)
     fltk_1_4_options(options)
+    set(shared_targets fltk-shared fltk_images-shared)
+    set(generated_header fl_config.h)
+  endif()
+  # FLTK's own build makes every library twice, static and shared, with
+  # fltk_forms and (1.3) fluid beside them, and its install target builds
+  # them all first; the program links the two shared libraries alone. So
+  # those two are built, by this build's make where it is one (its jobs),
+  # and installed with the headers and fltk-config as FLTK's install lays
+  # them out, already carrying the run path FLTK's install would give them.
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(build_fltk $(MAKE) ${shared_targets})
+  else()
+    set(build_fltk ${CMAKE_COMMAND} --build <BINARY_DIR> --target ${shared_targets})
   endif()
   set(FLTK_INCLUDE_DIR ${root}/include)
   set(FLTK_LIBRARY ${root}/lib/libfltk.so)
@@ -51,7 +67,15 @@ if(FLTK_FROM_SOURCE)
                -DCMAKE_INSTALL_LIBDIR=lib
                -DFLTK_BUILD_TEST=OFF
                -DFLTK_BUILD_EXAMPLES=OFF
+               -DCMAKE_BUILD_WITH_INSTALL_RPATH=ON
                ${options}
+    BUILD_COMMAND ${build_fltk}
+    INSTALL_COMMAND ${CMAKE_COMMAND} -DSOURCE=<SOURCE_DIR> -DBINARY=<BINARY_DIR> -DDEST=<INSTALL_DIR>
+                    -DGENERATED_HEADER=${generated_header}
+                    "-DLIBRARIES=libfltk.so*|libfltk_images.so*"
+                    "-DOPTIONAL_LIBRARIES=libfltk_png.so*|libfltk_jpeg.so*|libfltk_z.so*"
+                    -DPROGRAMS=fltk-config
+                    -P ${CMAKE_CURRENT_LIST_DIR}/InstallFltkParts.cmake
     BUILD_BYPRODUCTS ${FLTK_LIBRARY} ${FLTK_IMAGES_LIBRARY})
   file(MAKE_DIRECTORY ${FLTK_INCLUDE_DIR})
   set(where "built here from fltk-release-${FLTK_VERSION}.tar.gz")
