@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -283,37 +284,37 @@ TEST(LargeInputProcess, PasteWithoutTheMemoryForItChangesNothingAndSaysSo) {
   }
 }
 
-// Under a memory limit, with 50 MB of code in the editor, the edits that
-// copy, remove or give back a large text change nothing (a selection made
-// stays, uncopied), say so, and leave the program running with its text.
-TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
-#endif
-  const OneMallocArena oneArena;
-  struct Case {
-    const char* name;
-    std::function<void(App&)> edit;
-  };
+// An edit that copies, removes or gives back a large text.
+struct LargeEdit {
+  std::string name; // the test's name: letters and digits
+  std::function<void(App&)> edit;
+};
+
+// Names the case in the test list.
+void PrintTo(const LargeEdit& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::vector<LargeEdit> LargeEdits() {
   const auto keys = [](std::vector<std::string> keys) {
     return [keys](App&) { SendKeys(keys, 30); };
   };
   // The whole text is selected, the cursor is at its end, and the last
   // change is a paste of half of it, when the edit comes.
-  const Case cases[] = {
-      {"select all, copying to the selection", keys({"ctrl+a"})},
-      {"copy", keys({"ctrl+c"})},
-      {"cut", keys({"ctrl+x"})},
-      {"undo of the paste", keys({"ctrl+z"})},
+  return {
+      {"SelectAllCopyingToTheSelection", keys({"ctrl+a"})},
+      {"Copy", keys({"ctrl+c"})},
+      {"Cut", keys({"ctrl+x"})},
+      {"UndoOfThePaste", keys({"ctrl+z"})},
       // Each selects most of the text, and would copy it to the primary
       // selection.
-      {"Ctrl+Home, then Shift+Ctrl+End", keys({"ctrl+Home", "shift+ctrl+End"})},
-      {"Shift+Left", keys({"shift+Left"})},
-      {"Shift+Up", keys({"shift+Up"})},
-      {"Shift+click", [](App& app) { RunOk(ShiftClickCommand(app.xid, InEditor)); }},
+      {"CtrlHomeThenShiftCtrlEnd", keys({"ctrl+Home", "shift+ctrl+End"})},
+      {"ShiftLeft", keys({"shift+Left"})},
+      {"ShiftUp", keys({"shift+Up"})},
+      {"ShiftClick", [](App& app) { RunOk(ShiftClickCommand(app.xid, InEditor)); }},
       // The drag hands its text to the drop target, FLTK 1.4 through the
       // primary selection.
-      {"a drag from inside the selection",
+      {"ADragFromInsideTheSelection",
        [](App& app) {
          std::vector<std::string> drag = MoveCommand(app.xid, InEditor);
          const std::vector<std::string> away = MoveCommand(app.xid, OnFirstRow);
@@ -325,27 +326,42 @@ TEST(LargeInputProcess, EditsWithoutTheMemoryForThemChangeNothingAndSaySo) {
       // Each would remove the selection.
       {"Delete", keys({"Delete"})},
       {"BackSpace", keys({"BackSpace"})},
-      {"a character typed over it", keys({"x"})},
+      {"ACharacterTypedOverIt", keys({"x"})},
       {"Return", keys({"Return"})},
       {"Tab", keys({"Tab"})},
-      {"a paste over it", keys({"ctrl+v"})},
-      {"the menu's Delete",
+      {"APasteOverIt", keys({"ctrl+v"})},
+      {"TheMenusDelete",
        [](App& app) {
          RunOk(ClickCommand(app.xid, InEditor, 3));
          SendKeys({"d"}, 0);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    App app;
-    const std::string code = TypeAndDouble();
-    ASSERT_TRUE(ReadClipboard() == code);
-    LimitAddressSpace(app.pid, 30u << 20);
-    c.edit(app);
-    ASSERT_NO_FATAL_FAILURE(ExpectMessageThenLiftLimit(app));
-    EXPECT_TRUE(app.EditorText() == code);
-    EXPECT_EQ(app.Close(60), 0);
-  }
 }
+
+// Under a memory limit, with 50 MB of code in the editor, each edit that
+// copies, removes or gives back a large text changes nothing (a selection
+// made stays, uncopied), says so, and leaves the program running with its
+// text. Each case is a test of its own, so that they run side by side.
+class EditWithoutTheMemory : public ::testing::TestWithParam<LargeEdit> {};
+
+TEST_P(EditWithoutTheMemory, ChangesNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer maps far more address space than any limit allows";
+#endif
+  const OneMallocArena oneArena;
+  App app;
+  const std::string code = TypeAndDouble();
+  ASSERT_TRUE(ReadClipboard() == code);
+  LimitAddressSpace(app.pid, 30u << 20);
+  GetParam().edit(app);
+  ASSERT_NO_FATAL_FAILURE(ExpectMessageThenLiftLimit(app));
+  EXPECT_TRUE(app.EditorText() == code);
+  EXPECT_EQ(app.Close(60), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LargeInputProcess, EditWithoutTheMemory, ::testing::ValuesIn(LargeEdits()),
+                         [](const ::testing::TestParamInfo<LargeEdit>& info) {
+                           return info.param.name;
+                         });
 
 } // namespace
