@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 # run.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 
-.PHONY: all deps test-deps build run check test test-sanitize test-fltk test-chroot package windows fuzz bench clean
+.PHONY: all deps test-deps build run check test test-sanitize sanitize-configure test-fltk test-chroot package windows fuzz bench clean
 
 all: build
 
@@ -70,7 +70,9 @@ CHROOT_LEGS ?=
 test: test-deps
 	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
+	$(MAKE) sanitize-configure SANITIZE_FROM=$(BUILD)
+	sh scripts/tests-beside-build.sh $(SANITIZE_BUILD)/build.log $(SANITIZE_BUILD) window_tests $(JOBS) -- \
+	  ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) test-sanitize SANITIZE_FROM=$(BUILD)
 	for version in $(FLTK_VERSIONS); do $(MAKE) test-fltk FLTK_SOURCE=$$version || exit 1; done
 	for leg in $(CHROOT_LEGS); do \
@@ -83,13 +85,15 @@ test: test-deps
 # own, as in the plain tree, so CTest spreads them over the jobs.
 SANITIZE_FROM ?= $(BUILD)
 SANITIZE_BUILD = $(SANITIZE_FROM)-sanitize
-test-sanitize: test-deps
+test-sanitize: sanitize-configure
+	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target window_tests
+	ctest --test-dir $(SANITIZE_BUILD) -L '^window$$' --no-tests=error --output-on-failure -j $(TEST_JOBS)
+
+sanitize-configure: test-deps
 	@test -f $(SANITIZE_FROM)/fltk-for-sanitizers.cmake || \
 	  { echo "$(SANITIZE_FROM) is not configured: run make test or make check first"; exit 1; }
 	cmake -S . -B $(SANITIZE_BUILD) -C $(SANITIZE_FROM)/fltk-for-sanitizers.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON -DSANITIZE=ON
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target window_tests
-	ctest --test-dir $(SANITIZE_BUILD) -L '^window$$' --no-tests=error --output-on-failure -j $(TEST_JOBS)
 
 # The tests in FLTK_TEST_DIRS against FLTK $(FLTK_SOURCE) (1.3.11 or 1.4.5),
 # built from its vendored archive once in a build tree of its own (with 1.4,
@@ -105,8 +109,11 @@ test-fltk:
 	  -DREQUIRE_TESTS=ON -DFLTK_FROM_SOURCE=$(FLTK_SOURCE)
 	cmake --build $(FLTK_BUILD) -j $(JOBS) --target fltk_x11
 	for dir in $(FLTK_TEST_DIRS); do $(MAKE) -C $(FLTK_BUILD)/$$dir -j $(JOBS) all || exit 1; done
-	for dir in $(FLTK_TEST_DIRS); do \
-	  ctest --test-dir $(FLTK_BUILD)/$$dir --output-on-failure -j $(TEST_JOBS) || exit 1; done
+	$(MAKE) sanitize-configure SANITIZE_FROM=$(FLTK_BUILD)
+	sh scripts/tests-beside-build.sh $(FLTK_BUILD)-sanitize/build.log $(FLTK_BUILD)-sanitize \
+	  window_tests $(JOBS) -- sh -c 'for dir; do \
+	    ctest --test-dir $(FLTK_BUILD)/$$dir --output-on-failure -j $(TEST_JOBS) || exit 1; done' \
+	  sh $(FLTK_TEST_DIRS)
 	$(MAKE) test-sanitize SANITIZE_FROM=$(FLTK_BUILD)
 
 # The X11 window and peer tests of this commit (committed work only) in a
