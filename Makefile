@@ -8,7 +8,7 @@ JOBS ?= $(shell nproc)
 # run.
 TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 2 )))
 
-.PHONY: all deps test-deps build run check test test-sanitize sanitize-configure test-fltk test-chroot package windows fuzz bench clean
+.PHONY: all deps test-deps build run check test test-sanitize sanitize-configure test-fltk fltk-tree test-chroot package windows fuzz bench clean
 
 all: build
 
@@ -64,17 +64,19 @@ check:
 # against that FLTK, plain and under the sanitizers (test-fltk); then, for
 # each RELEASE:FLTK in CHROOT_LEGS (none unless told; .ci/run names
 # trixie:1.3 and trixie:1.4), the window and peer tests in that Debian
-# release against its FLTK package (test-chroot).
+# release against its FLTK package (test-chroot). Each build tree after the
+# first is built while the tests before it run (scripts/tests-beside-build.sh).
 FLTK_VERSIONS ?=
 CHROOT_LEGS ?=
 test: test-deps
 	$(CONFIGURE) -DBUILD_TESTING=ON -DREQUIRE_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 	$(MAKE) sanitize-configure SANITIZE_FROM=$(BUILD)
-	sh scripts/tests-beside-build.sh $(SANITIZE_BUILD)/build.log $(SANITIZE_BUILD) window_tests $(JOBS) -- \
+	sh scripts/tests-beside-build.sh $(SANITIZE_BUILD)/build.log "$(SANITIZED_TREE)" \
 	  ctest --test-dir $(BUILD) --output-on-failure -j $(TEST_JOBS)
-	$(MAKE) test-sanitize SANITIZE_FROM=$(BUILD)
-	for version in $(FLTK_VERSIONS); do $(MAKE) test-fltk FLTK_SOURCE=$$version || exit 1; done
+	$(MAKE) test-sanitize SANITIZE_FROM=$(BUILD) NEXT_FLTK=$(firstword $(FLTK_VERSIONS))
+	set -- $(FLTK_VERSIONS); while [ $$# -gt 0 ]; do version=$$1; shift; \
+	  $(MAKE) test-fltk FLTK_SOURCE=$$version NEXT_FLTK=$${1:-} || exit 1; done
 	for leg in $(CHROOT_LEGS); do \
 	  $(MAKE) test-chroot DEBIAN=$${leg%:*} FLTK=$${leg#*:} || exit 1; done
 
@@ -82,12 +84,18 @@ test: test-deps
 # AddressSanitizer, with leak checking, and UndefinedBehaviorSanitizer, in a
 # build tree of its own beside SANITIZE_FROM (configured first, as `make test`
 # and `make test-fltk` do) and with its FLTK. Each test is a CTest test of its
-# own, as in the plain tree, so CTest spreads them over the jobs.
+# own, as in the plain tree, so CTest spreads them over the jobs. With
+# NEXT_FLTK, the tree of that FLTK release (fltk-tree) is built beside them.
 SANITIZE_FROM ?= $(BUILD)
 SANITIZE_BUILD = $(SANITIZE_FROM)-sanitize
+SANITIZED_TREE = cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target window_tests
+NEXT_FLTK ?=
 test-sanitize: sanitize-configure
-	cmake --build $(SANITIZE_BUILD) -j $(JOBS) --target window_tests
-	ctest --test-dir $(SANITIZE_BUILD) -L '^window$$' --no-tests=error --output-on-failure -j $(TEST_JOBS)
+	$(SANITIZED_TREE)
+	sh scripts/tests-beside-build.sh $(BUILD)-fltk-$(NEXT_FLTK)/build.log \
+	  "$(if $(NEXT_FLTK),$(MAKE) fltk-tree FLTK_SOURCE=$(NEXT_FLTK))" \
+	  ctest --test-dir $(SANITIZE_BUILD) -L '^window$$' --no-tests=error --output-on-failure \
+	  -j $(TEST_JOBS)
 
 sanitize-configure: test-deps
 	@test -f $(SANITIZE_FROM)/fltk-for-sanitizers.cmake || \
@@ -103,18 +111,22 @@ sanitize-configure: test-deps
 FLTK_SOURCE ?= 1.4.5
 FLTK_BUILD = $(BUILD)-fltk-$(FLTK_SOURCE)
 FLTK_TEST_DIRS ?= tests/gui tests/peers $(if $(filter 1.4%,$(FLTK_SOURCE)),tests/wayland tests/style)
-test-fltk:
+test-fltk: fltk-tree
+	$(MAKE) sanitize-configure SANITIZE_FROM=$(FLTK_BUILD)
+	sh scripts/tests-beside-build.sh $(FLTK_BUILD)-sanitize/build.log \
+	  "cmake --build $(FLTK_BUILD)-sanitize -j $(JOBS) --target window_tests" \
+	  sh -c 'for dir; do \
+	    ctest --test-dir $(FLTK_BUILD)/$$dir --output-on-failure -j $(TEST_JOBS) || exit 1; done' \
+	  sh $(FLTK_TEST_DIRS)
+	$(MAKE) test-sanitize SANITIZE_FROM=$(FLTK_BUILD) NEXT_FLTK=$(NEXT_FLTK)
+
+# The tree of test-fltk: that FLTK and the test programs of FLTK_TEST_DIRS.
+fltk-tree:
 	sh scripts/install-deps.sh run test fltk-source $(FLTK_DEPS)
 	cmake -S . -B $(FLTK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON \
 	  -DREQUIRE_TESTS=ON -DFLTK_FROM_SOURCE=$(FLTK_SOURCE)
 	cmake --build $(FLTK_BUILD) -j $(JOBS) --target fltk_x11
 	for dir in $(FLTK_TEST_DIRS); do $(MAKE) -C $(FLTK_BUILD)/$$dir -j $(JOBS) all || exit 1; done
-	$(MAKE) sanitize-configure SANITIZE_FROM=$(FLTK_BUILD)
-	sh scripts/tests-beside-build.sh $(FLTK_BUILD)-sanitize/build.log $(FLTK_BUILD)-sanitize \
-	  window_tests $(JOBS) -- sh -c 'for dir; do \
-	    ctest --test-dir $(FLTK_BUILD)/$$dir --output-on-failure -j $(TEST_JOBS) || exit 1; done' \
-	  sh $(FLTK_TEST_DIRS)
-	$(MAKE) test-sanitize SANITIZE_FROM=$(FLTK_BUILD)
 
 # The X11 window and peer tests of this commit (committed work only) in a
 # Debian DEBIAN system (trixie unless told) made with debootstrap in
