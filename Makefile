@@ -111,13 +111,15 @@ sanitize-configure: test-deps
 FLTK_SOURCE ?= 1.4.5
 FLTK_BUILD = $(BUILD)-fltk-$(FLTK_SOURCE)
 FLTK_TEST_DIRS ?= tests/gui tests/peers $(if $(filter 1.4%,$(FLTK_SOURCE)),tests/wayland tests/style)
+# The labels of those folders' tests, run as one CTest run, so that the
+# tests of one folder fill the time the last of another takes.
+FLTK_TEST_LABELS ?= window$(if $(filter 1.4%,$(FLTK_SOURCE)),|wayland|style)
 test-fltk: fltk-tree
 	$(MAKE) sanitize-configure SANITIZE_FROM=$(FLTK_BUILD)
 	sh scripts/tests-beside-build.sh $(FLTK_BUILD)-sanitize/build.log \
 	  "cmake --build $(FLTK_BUILD)-sanitize -j $(JOBS) --target window_tests" \
-	  sh -c 'for dir; do \
-	    ctest --test-dir $(FLTK_BUILD)/$$dir --output-on-failure -j $(TEST_JOBS) || exit 1; done' \
-	  sh $(FLTK_TEST_DIRS)
+	  ctest --test-dir $(FLTK_BUILD) -L '^($(FLTK_TEST_LABELS))$$' --no-tests=error \
+	  --output-on-failure -j $(TEST_JOBS)
 	$(MAKE) test-sanitize SANITIZE_FROM=$(FLTK_BUILD) NEXT_FLTK=$(NEXT_FLTK)
 
 # The tree of test-fltk: that FLTK and the test programs of FLTK_TEST_DIRS.
