@@ -149,8 +149,8 @@ Window RequestorWindow(Display* d) {
 // A forged request goes straight to `forgedTo`, as another client can send
 // it, whoever holds `selection`.
 std::string Ask(Display* d, Window w, const std::string& selection, const std::string& target,
-                Window forgedTo = None) {
-  const Atom property = A(d, "RESULT_SERVER_TEST");
+                Window forgedTo = None, bool namesNoProperty = false) {
+  const Atom property = namesNoProperty ? None : A(d, "RESULT_SERVER_TEST");
   if (forgedTo != None) {
     XEvent e{};
     e.xselectionrequest.type = SelectionRequest;
@@ -457,6 +457,17 @@ void DropTarget(Display* d, int x, int y) {
 
 // A drag out of the editor hands the dragged text to the program it is
 // dropped on, from the drag's own selection.
+// A requestor that names no property (one written before ICCCM 2.0) is
+// answered in the property named by its target.
+TEST_F(ResultServerTest, ARequestorThatNamesNoPropertyIsAnsweredUnderItsTarget) {
+  const std::string result = Convert("a<b");
+  XPeer requestor([&](Display* d) {
+    const Window w = RequestorWindow(d);
+    Say(Ask(d, w, "CLIPBOARD", "UTF8_STRING", None, true));
+  });
+  EXPECT_EQ(requestor.NextLine(120), TextAnswer("UTF8_STRING", result, true));
+}
+
 TEST_F(ResultServerTest, ADragOutOfTheEditorHandsOverItsText) {
   std::string text;
   for (int i = 0; i < 40; ++i)
