@@ -76,3 +76,18 @@ function(collect_build_targets dir out)
   endforeach()
   set(${out} ${targets} PARENT_SCOPE)
 endfunction()
+
+# Each test of the calling folder that has a time limit and no cost of its own
+# costs its limit, as each window test does (add_window_test): in a fresh
+# tree, with no times of an earlier run to go by, CTest then starts the tests
+# that may take longest first, and a long one does not end the run alone.
+function(tests_cost_their_limits)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    get_test_property(${test} TIMEOUT limit)
+    get_test_property(${test} COST cost)
+    if(limit AND NOT cost)
+      set_tests_properties(${test} PROPERTIES COST ${limit})
+    endif()
+  endforeach()
+endfunction()
