@@ -388,7 +388,7 @@ std::string WlPasteOtherThan(const std::string& before, double timeoutSeconds) {
       [&] {
         const ProcessResult pasted = WlPaste();
         text = pasted.output;
-        return pasted.exitStatus == 0 && text != before;
+        return pasted.exitStatus == 0 && !text.empty() && text != before;
       },
       timeoutSeconds);
   return text;

@@ -115,8 +115,10 @@ bool WaitForTypingKeymap(double timeoutSeconds = 30);
 ProcessResult WlPaste(double timeoutSeconds = 60);
 void WlCopy(const std::string& text);
 
-// What wl-paste reads once it reads something other than `before`; `before`
-// when nothing else comes within the time.
+// What wl-paste reads once it reads a text other than `before`; `before`
+// when none comes within the time. An empty read is not such a text: while
+// the clipboard changes hands a reader can read nothing (seen through sway's
+// Xwayland bridge), and no text the tests wait for is empty.
 std::string WlPasteOtherThan(const std::string& before, double timeoutSeconds = 60);
 // The focused window's whole text, through Ctrl+A and Ctrl+C typed there
 // and a native reader.
